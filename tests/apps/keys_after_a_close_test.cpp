@@ -73,27 +73,28 @@ Strings told(const session::test::ScriptedTransport& transport) {
   return out;
 }
 
-// `screen` opened in a world of its own; `keys` tapped in one frame. What
-// the client told the server of it, and the screens left.
+// What the client told the server of a frame's keys, and the screens left.
 struct Outcome {
   Strings told;
   Kinds left;
 };
 
+// `keys` tapped in one frame of `played`: what the client told the server
+// of it, and the screens left.
+Outcome outcome_of_taps(Played& played, const std::vector<Key>& keys) {
+  played.transport->clear_sent();
+  played.taps(keys);
+  return {told(*played.transport), stack_kinds(played.rig)};
+}
+
+// `screen` opened in a world of its own, then `keys` tapped in one frame.
 Outcome after_taps(const Opened& screen, const std::vector<Key>& keys) {
   Played played(screen.world);
-  Outcome outcome;
   played.join();
   played.open(screen);
   played.point_at_first_item();
-  if (testing::Test::HasFatalFailure()) return outcome;
-  played.transport->clear_sent();
-  EXPECT_TRUE(played.rig.frame(played.canvas, {}, test::opened::kApart));
-  EXPECT_TRUE(played.rig.frame_with_taps(played.canvas, keys));
-  played.settle();
-  outcome.told = told(*played.transport);
-  outcome.left = stack_kinds(played.rig);
-  return outcome;
+  if (testing::Test::HasFatalFailure()) return {};
+  return outcome_of_taps(played, keys);
 }
 
 std::vector<Key> then(Key close, const std::vector<Key>& rest) {
@@ -205,13 +206,7 @@ class DropPod {
     for (int i = 0; i < kAnswerFrames; ++i) ASSERT_TRUE(played_.rig.frame(played_.canvas, {}, kSettled));
     ASSERT_EQ(stack_kinds(played_.rig), (Kinds{K::Game, K::DropPicker}));
   }
-  Outcome taps(const std::vector<Key>& keys) {
-    played_.transport->clear_sent();
-    EXPECT_TRUE(played_.rig.frame(played_.canvas, {}, test::opened::kApart));
-    EXPECT_TRUE(played_.rig.frame_with_taps(played_.canvas, keys));
-    played_.settle();
-    return {told(*played_.transport), stack_kinds(played_.rig)};
-  }
+  Outcome taps(const std::vector<Key>& keys) { return outcome_of_taps(played_, keys); }
   [[nodiscard]] screens::ExpeditionLaunchScreen& launch() {
     return dynamic_cast<screens::ExpeditionLaunchScreen&>(played_.rig.top());
   }

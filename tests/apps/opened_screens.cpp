@@ -144,7 +144,7 @@ void Played::point_at_first_item() {
   ASSERT_TRUE(rig.frame(canvas));
 }
 
-void Played::taps(std::initializer_list<gfx::Key> keys) {
+void Played::taps(std::span<const gfx::Key> keys) {
   ASSERT_TRUE(rig.frame(canvas, {}, kApart));
   ASSERT_TRUE(rig.frame_with_taps(canvas, keys));
   settle();

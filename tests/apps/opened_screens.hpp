@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "ferrow/gfx/input.hpp"
@@ -69,7 +70,8 @@ struct Played {
   void point_at_first_item();
   // One frame, apart from the last, in which each of `keys` goes down and
   // up again, in order; then frames for what it queued to settle.
-  void taps(std::initializer_list<gfx::Key> keys);
+  void taps(std::span<const gfx::Key> keys);
+  void taps(std::initializer_list<gfx::Key> keys) { taps(std::span<const gfx::Key>(keys.begin(), keys.size())); }
   // The world's own snapshot again, as a new keyframe, with the player
   // standing at something E acts on.
   void stand_at(proto::InteractionKind kind, std::uint64_t entity);

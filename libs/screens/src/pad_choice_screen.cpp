@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -135,11 +136,11 @@ ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*
   lay_out(layout);
   focus_.update(ctx, button_list());
   const gfx::TextInput& input = ctx.input();
-  key_chose_ = false;
   // E and L act with the frame's actions, where the first of them was
   // typed (so a close typed before them leaves them nothing to act on), and
   // win over a click in the same frame.
-  if (chosen_key(ctx)) return ui::screen_transition::None{};
+  frame_key_ = chosen_key(ctx);
+  if (frame_key_) return ui::screen_transition::None{};
   if (input.left_pressed) {
     const float x0 = extract_.rect.x;
     if (layout.close_clicked) {
@@ -160,9 +161,7 @@ ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*
 void PadChoiceScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (!settle_.admits(action)) return;
   if (action.kind == ui::InputActionKind::KeyE || action.kind == ui::InputActionKind::KeyL) {
-    if (key_chose_) return;
-    const std::optional<gfx::Key> key = chosen_key(ctx);
-    key_chose_ = key.has_value();
+    const std::optional<gfx::Key> key = std::exchange(frame_key_, std::nullopt);
     if (key == gfx::Key::E) queue_extract(ctx);
     if (key == gfx::Key::L) request_cargo_menu(pad_, ctx.actions);
     return;

@@ -63,8 +63,9 @@ class PadChoiceScreen final : public OverlayScreen {
   ButtonFocus focus_;
   AnswerSettle settle_;
   gfx::Point pointer_{};
-  // This frame's E or L has acted: the other one pressed in it does not.
-  bool key_chose_ = false;
+  // The frame's E or L that may act, found by the update; the first E or L
+  // action of the frame takes it, so the other one pressed acts not.
+  std::optional<gfx::Key> frame_key_;
 };
 
 // A key's hint, "[key]" at 13 px, centred in the 44 px strip at the right end

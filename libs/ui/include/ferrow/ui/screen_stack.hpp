@@ -163,9 +163,9 @@ class ScreenStack {
   std::uint64_t frame_ = 0;
   std::uint64_t top_changes_ = 0;
   HeldAtArrival held_{};
-  // The frame in which the top screen took the press that closes it; 0 for
-  // none. It takes no further action of that frame.
-  std::uint64_t top_closed_in_ = 0;
+  // The frame in which the top screen took the press that closes it. It
+  // takes no further action of that frame.
+  std::optional<std::uint64_t> top_closed_in_;
   gfx::TextInput top_input_{};
   // The controls and texts the last draw pass noted, kept for their room
   // between frames, and the panels and dialogs of the screen being drawn.
