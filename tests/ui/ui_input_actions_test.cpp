@@ -77,11 +77,11 @@ TEST(InputActionTest, ButtonsThenKeysFlaggedWithoutAnOrderGiveTheFixedOrder) {
          s.arrow_up = s.arrow_down = s.arrow_left = s.arrow_right = s.key_delete = s.digit_9 = true;
        }),
        {kPointer,
+        act(K::Wheel, 0, {2.0f, 0}),
         act(K::LeftPress),
         act(K::LeftRelease),
         act(K::RightPress),
         act(K::RightRelease),
-        act(K::Wheel, 0, {2.0f, 0}),
         act(K::MiddleClick, 0),
         act(K::KeyR),
         act(K::KeyT),

@@ -40,6 +40,11 @@ InputSnapshot make_input_snapshot(const InputState& in) {
   s.right_pressed = in.button_pressed(MouseButton::Right);
   s.right_released = in.button_released(MouseButton::Right);
   s.middle_pressed = in.button_pressed(MouseButton::Middle);
+  s.left_press_place = in.press_place(MouseButton::Left);
+  s.left_release_place = in.release_place(MouseButton::Left);
+  s.right_press_place = in.press_place(MouseButton::Right);
+  s.right_release_place = in.release_place(MouseButton::Right);
+  s.middle_press_place = in.press_place(MouseButton::Middle);
   s.shift = s.sprint;
   s.ctrl = either_down(in, Key::ControlL, Key::ControlR);
   s.alt = either_down(in, Key::AltL, Key::AltR);
@@ -96,6 +101,7 @@ void sample_input(InputState& in, TextInput& text) {
   text.left_edge_count = edges.size();
   text.right_pressed = in.button_pressed(MouseButton::Right);
   text.right_down = in.button_down(MouseButton::Right);
+  text.right_press_place = in.press_place(MouseButton::Right);
   text.space_down = in.key_down(Key::Space);
   text.yes_pressed = in.key_pressed(Key::Y);
   text.no_pressed = in.key_pressed(Key::N);

@@ -49,6 +49,8 @@ void InputState::begin_frame() {
   buttons_pressed_.reset();
   buttons_released_.reset();
   left_edge_count_ = 0;
+  press_places_.fill(0);
+  release_places_.fill(0);
   wheel_ = 0.0f;
   press_count_ = 0;
   close_requested_ = false;
@@ -79,6 +81,7 @@ void InputState::release_key(Key key) {
 
 void InputState::press_button(MouseButton button) {
   const auto at = index(button);
+  if (!buttons_pressed_[at]) press_places_[at] = listed_presses();
   buttons_pressed_[at] = true;
   buttons_held_[at] = true;
   if (button == MouseButton::Left) note_left_edge(true);
@@ -87,6 +90,7 @@ void InputState::press_button(MouseButton button) {
 void InputState::release_button(MouseButton button) {
   const auto at = index(button);
   if (buttons_held_[at]) {
+    if (!buttons_released_[at]) release_places_[at] = listed_presses();
     buttons_released_[at] = true;
     if (button == MouseButton::Left) note_left_edge(false);
   }
@@ -94,11 +98,14 @@ void InputState::release_button(MouseButton button) {
 }
 
 void InputState::note_left_edge(bool down) {
-  if (left_edge_count_ < left_edges_.size()) left_edges_[left_edge_count_++] = ButtonEdge{down, pointer_};
+  if (left_edge_count_ < left_edges_.size()) left_edges_[left_edge_count_++] = ButtonEdge{down, pointer_, listed_presses()};
 }
 
 void InputState::release_all() {
   if (buttons_held_[index(MouseButton::Left)]) note_left_edge(false);
+  for (std::size_t b = 0; b < kMouseButtonCount; ++b) {
+    if (buttons_held_[b] && !buttons_released_[b]) release_places_[b] = listed_presses();
+  }
   released_ |= held_;
   held_.reset();
   buttons_released_ |= buttons_held_;

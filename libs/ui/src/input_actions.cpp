@@ -59,10 +59,6 @@ const KeyTrigger* trigger_of(gfx::Key key) {
   return found == kKeyTriggers.end() ? nullptr : &*found;
 }
 
-void append_if(InputActionList& out, bool trigger, InputActionKind kind) {
-  if (trigger) out.push_back(InputAction{kind, 0, {}});
-}
-
 std::uint8_t middle_modifier(const gfx::InputSnapshot& in) {
   if (in.shift) return kMiddleShift;
   if (in.ctrl) return kMiddleControl;
@@ -70,12 +66,43 @@ std::uint8_t middle_modifier(const gfx::InputSnapshot& in) {
   return kMiddleNoModifier;
 }
 
-void append_button(InputActionList& out, bool pressed, bool released, bool down, K press, K release) {
-  const bool release_first = pressed && released && down;
-  append_if(out, release_first, release);
-  append_if(out, pressed, press);
-  append_if(out, released && !release_first, release);
-}
+// The frame's button actions, in the order they happened.
+class ButtonActions {
+ public:
+  // Left, right and middle: at most two of each of the first two, one of the third.
+  static constexpr std::size_t kCapacity = 5;
+
+  // One button's press and release this frame. Both at one place: a press
+  // and release in one frame went down first (a tap), unless the button
+  // ends the frame held; then its release ended the earlier hold.
+  void add_button(bool pressed, bool released, bool down, std::uint8_t press_place, std::uint8_t release_place,
+                  K press, K release) {
+    const bool release_first =
+        pressed && released && (release_place < press_place || (release_place == press_place && down));
+    if (release_first) add(release, 0, release_place);
+    if (pressed) add(press, 0, press_place);
+    if (released && !release_first) add(release, 0, release_place);
+  }
+  // Kept in the order of their places; of one place, in the order added.
+  void add(K kind, std::uint8_t code, std::uint8_t place) {
+    if (count_ == items_.size()) return;
+    std::size_t at = count_++;
+    for (; at > 0 && items_[at - 1].place > place; --at) items_[at] = items_[at - 1];
+    items_[at] = InputAction{kind, code, {}, gfx::kUnlistedPress, place};
+  }
+  // Appends the actions at places up to `place` that are not out yet.
+  void append_through(InputActionList& out, std::size_t place) {
+    for (; next_ < count_ && items_[next_].place <= place; ++next_) out.push_back(items_[next_]);
+  }
+  void append_rest(InputActionList& out) {
+    for (; next_ < count_; ++next_) out.push_back(items_[next_]);
+  }
+
+ private:
+  std::array<InputAction, kCapacity> items_{};
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -94,26 +121,41 @@ void InputActionList::push_front(const InputAction& action) {
 InputActionList build_input_actions(const gfx::InputSnapshot& in) {
   InputActionList out;
   out.push_back(InputAction{K::Pointer, 0, {in.pointer_x, in.pointer_y}});
-  // A button pressed and released in one frame went down first (a tap),
-  // unless it ends the frame held: then its release ended the earlier hold.
-  append_button(out, in.left_pressed, in.left_released, in.left_down, K::LeftPress, K::LeftRelease);
-  append_button(out, in.right_pressed, in.right_released, in.right_down, K::RightPress, K::RightRelease);
   // A NaN wheel fails the comparison and makes no action.
   if (std::fabs(in.wheel) > kWheelThreshold) out.push_back(InputAction{K::Wheel, 0, {in.wheel, 0.0f}});
-  if (in.middle_pressed) out.push_back(InputAction{K::MiddleClick, middle_modifier(in), {}});
-  // The keys act in the order they were typed, as an event queue delivers them.
+  ButtonActions buttons;
+  buttons.add_button(in.left_pressed, in.left_released, in.left_down, in.left_press_place, in.left_release_place,
+                     K::LeftPress, K::LeftRelease);
+  buttons.add_button(in.right_pressed, in.right_released, in.right_down, in.right_press_place,
+                     in.right_release_place, K::RightPress, K::RightRelease);
+  if (in.middle_pressed) buttons.add(K::MiddleClick, middle_modifier(in), in.middle_press_place);
+  // The keys and buttons act in the order they went down, as an event queue
+  // delivers them.
   const std::span<const gfx::Key> pressed = in.pressed_keys();
   for (std::size_t i = 0; i < pressed.size(); ++i) {
+    buttons.append_through(out, i);
     if (const KeyTrigger* t = trigger_of(pressed[i])) {
       out.push_back(InputAction{t->kind, t->code, {}, static_cast<std::uint8_t>(i)});
     }
   }
+  buttons.append_rest(out);
   for (const KeyTrigger& t : kKeyTriggers) {
     if (in.*t.flag && std::ranges::find(pressed, t.key) == pressed.end()) {
       out.push_back(InputAction{t.kind, t.code, {}});
     }
   }
   return out;
+}
+
+bool is_button_action(const InputAction& action) {
+  switch (action.kind) {
+    case K::LeftPress:
+    case K::LeftRelease:
+    case K::RightPress:
+    case K::RightRelease:
+    case K::MiddleClick: return true;
+    default: return false;
+  }
 }
 
 std::optional<ArrowStep> arrow_step(const InputAction& action) {

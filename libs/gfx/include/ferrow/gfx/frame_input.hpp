@@ -39,6 +39,13 @@ struct InputSnapshot {
   bool right_pressed = false;
   bool right_released = false;
   bool middle_pressed = false;
+  // Where each button's first press and first release of the frame came
+  // among its key presses: how many of the listed ones went down before it.
+  std::uint8_t left_press_place = 0;
+  std::uint8_t left_release_place = 0;
+  std::uint8_t right_press_place = 0;
+  std::uint8_t right_release_place = 0;
+  std::uint8_t middle_press_place = 0;
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
@@ -106,6 +113,9 @@ struct TextInput {
   std::size_t left_edge_count = 0;
   bool right_pressed = false;
   bool right_down = false;
+  // How many of the frame's listed key presses went down before the right
+  // button's press.
+  std::uint8_t right_press_place = 0;
   bool space_down = false;
   bool yes_pressed = false;  // Y pressed
   bool no_pressed = false;   // N pressed

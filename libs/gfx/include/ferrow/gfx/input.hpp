@@ -145,12 +145,14 @@ struct TypedEvent {
   friend constexpr bool operator==(const TypedEvent&, const TypedEvent&) = default;
 };
 
-// One change of the left button within a frame, and where the pointer was
-// then. A slow frame may hold whole drags: each press is where its drag
-// began, whatever the pointer did after it.
+// One change of the left button within a frame, where the pointer was then
+// and its place among the frame's key presses. A slow frame may hold whole
+// drags: each press is where its drag began, whatever the pointer did after it.
 struct ButtonEdge {
   bool down = false;  // went down; else came up
   Point at;
+  // How many of the frame's listed key presses went down before it.
+  std::uint8_t place = 0;
 
   friend constexpr bool operator==(const ButtonEdge&, const ButtonEdge&) = default;
 };
@@ -205,6 +207,11 @@ class InputState {
   [[nodiscard]] std::span<const ButtonEdge> left_edges() const {
     return {left_edges_.data(), left_edge_count_};
   }
+  // The place among the frame's key presses (how many of the listed ones went
+  // down before it) of the button's first press and of its first release this
+  // frame; 0 when it was not pressed or released.
+  [[nodiscard]] std::uint8_t press_place(MouseButton b) const { return press_places_[index(b)]; }
+  [[nodiscard]] std::uint8_t release_place(MouseButton b) const { return release_places_[index(b)]; }
   [[nodiscard]] float wheel() const { return wheel_; }
   [[nodiscard]] Point screen_size() const { return screen_; }
   [[nodiscard]] float display_scale() const { return scale_; }
@@ -228,6 +235,8 @@ class InputState {
   static std::size_t index(MouseButton b) { return static_cast<std::size_t>(b) % kMouseButtonCount; }
   // The left button changed where the pointer is.
   void note_left_edge(bool down);
+  // How many key presses of the frame are listed so far.
+  [[nodiscard]] std::uint8_t listed_presses() const { return static_cast<std::uint8_t>(press_count_); }
 
   std::bitset<kKeyCount> held_;
   std::bitset<kKeyCount> pressed_;
@@ -237,6 +246,8 @@ class InputState {
   std::bitset<kMouseButtonCount> buttons_released_;
   std::array<ButtonEdge, kMaxButtonEdges> left_edges_{};
   std::size_t left_edge_count_ = 0;
+  std::array<std::uint8_t, kMouseButtonCount> press_places_{};
+  std::array<std::uint8_t, kMouseButtonCount> release_places_{};
   Point pointer_;
   float wheel_ = 0.0f;
   Point screen_;

@@ -55,13 +55,19 @@ enum class InputActionKind : std::uint8_t {
 // an action of a key, the key press's index among the frame's presses in the
 // order typed (the `press` of its TypedEvent), so a screen can tell which of
 // the frame's keys went into its text; kUnlistedPress for the others.
+// `place` is, for an action of a mouse button, how many of the frame's listed
+// key presses went down before it; 0 for the others.
 struct InputAction {
   InputActionKind kind = InputActionKind::Pointer;
   std::uint8_t code = 0;
   Vec2 value;
   std::uint8_t press = gfx::kUnlistedPress;
+  std::uint8_t place = 0;
   friend constexpr bool operator==(const InputAction&, const InputAction&) = default;
 };
+
+// Whether the action is a press or release of a mouse button.
+[[nodiscard]] bool is_button_action(const InputAction& action);
 
 // The function-key codes.
 inline constexpr std::uint8_t kFunctionKeyF12 = 6;
@@ -97,15 +103,16 @@ class InputActionList {
   std::size_t size_ = 0;
 };
 
-// The frame's actions without the movement action: the pointer; left press,
-// left release, right press, right release (a release that ended an earlier
-// hold, the button pressed again and held at the end of the frame, comes
-// before its press), the wheel, middle press; then the
-// keys' actions in the order the keys were pressed (a key pressed twice acts
-// twice). Keys flagged as pressed but past the frame's listed presses follow
-// in a fixed order: R, T, B; E, Space, I, Tab; digits 1 and 2; H, P; digits 3
-// to 8; M; F12, F11; Enter, O, L; the arrows up, down, left, right; Delete,
-// digit 9; Escape.
+// The frame's actions without the movement action: the pointer, the wheel;
+// then the presses in the order they happened, keys and buttons alike: each
+// button's press and release (left, right, middle press) stands before the
+// first key that went down after it, and a key pressed twice acts twice. A
+// button's press and release at one place went down first (a tap), unless
+// the button ends the frame held: then the release ended an earlier hold and
+// comes first. Keys flagged as pressed but past the frame's listed presses
+// follow in a fixed order: R, T, B; E, Space, I, Tab; digits 1 and 2; H, P;
+// digits 3 to 8; M; F12, F11; Enter, O, L; the arrows up, down, left, right;
+// Delete, digit 9; Escape.
 // Pure.
 [[nodiscard]] InputActionList build_input_actions(const gfx::InputSnapshot& input);
 
