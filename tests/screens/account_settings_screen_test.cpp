@@ -317,6 +317,7 @@ TEST(AccountSettings, WhilePendingOnlyTheCloseBoxActs) {
   const gfx::Point close_box{l.panel.rect.x + l.panel.rect.w - 40.0f, l.panel.rect.y + 20.0f};
   ASSERT_TRUE(scr::AccountSettingsScreen::layout(rig.harness.size(), close_box, true).panel.close_clicked);
   rig.frame(FrameInput::click(close_box));
+  rig.frame();  // a close is carried out by the next update
   EXPECT_FALSE(rig.open());
 }
 
@@ -389,6 +390,7 @@ TEST(AccountSettings, LongErrorIsShownWholeAboveClose) {
     }
     EXPECT_LE(panel.y + panel.h, row.size.y);
     rig.frame(FrameInput::click({close->x + 10.0f, close->y + 10.0f}));
+    rig.frame();  // a close is carried out by the next update
     EXPECT_FALSE(rig.open());
   }
 }

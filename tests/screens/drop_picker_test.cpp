@@ -202,6 +202,7 @@ TEST_F(DropPicker, ClicksSelectConfirmSendsOnceAndBackSendsNothing) {
 
   open();
   EXPECT_TRUE(harness_.frame(FrameInput::click(kBack)).empty());
+  EXPECT_TRUE(harness_.frame({}).empty());  // the way back is taken by the next update
   EXPECT_FALSE(open_still());
 
   // Built without a pending choice, it closes at once.

@@ -120,6 +120,7 @@ TEST(EscapeAndBack, TheLoadoutChoiceReachedBackLeadsToTheSameDropAndKeepsItsOwnE
   proto::WorldSnapshot snapshot;
   open_drop_zone_picker(harness, snapshot);
   (void)harness.frame(FrameInput::click(kPickerBack));
+  (void)harness.frame({});  // the way back is taken by the next update
   const ExpeditionLaunchScreen* launch = launch_on_top(harness);
   ASSERT_NE(launch, nullptr);
   EXPECT_EQ(launch->step(), LaunchStep::SelectLoadout);

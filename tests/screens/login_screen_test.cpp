@@ -644,13 +644,15 @@ class PauseMenuStandIn final : public ui::Screen {
   static constexpr gfx::Rect kResume{540.0f, 280.0f, 200.0f, 40.0f};
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::PauseMenu; }
   [[nodiscard]] bool is_overlay() const override { return true; }
-  ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
-    const gfx::TextInput& input = ctx.input();
-    if (input.left_pressed && ui::rect_contains(kResume, {input.pointer_x, input.pointer_y}))
-      ctx.actions.push_back(ui::ui_action::CloseTop{});
+  ui::ScreenTransition update(ui::ScreenContext& /*ctx*/, float /*dt*/) override {
     return ui::screen_transition::None{};
   }
   void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& /*action*/) override {}
+  void handle_clicks(ui::ScreenContext& ctx) override {
+    const gfx::TextInput& input = ctx.input();
+    if (input.left_pressed && ui::rect_contains(kResume, {input.pointer_x, input.pointer_y}))
+      ctx.actions.push_back(ui::ui_action::CloseTop{});
+  }
   void draw(ui::DrawContext& ctx) override { ctx.canvas.draw_rect(kResume, gfx::kWhite); }
   [[nodiscard]] bool captures_input() const override { return true; }
   [[nodiscard]] bool is_transparent() const override { return true; }

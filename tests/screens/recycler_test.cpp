@@ -340,8 +340,7 @@ TEST_F(RecyclerTest, WithoutAReplyTheSalvageTimesOutAfterFiveSeconds) {
   ASSERT_EQ(game_messages(harness.frame(FrameInput::press({gfx::Key::Return}))).size(), 1U);
   EXPECT_FALSE(recycler->recycle_button().enabled);
   EXPECT_TRUE(drawn_text(harness.draw(), "RECYCLING...").has_value());
-  // Escape and the close box do nothing while pending.
-  EXPECT_TRUE(harness.frame(FrameInput::press({gfx::Key::Escape})).empty());
+  // The close box does nothing while pending.
   EXPECT_TRUE(harness.frame(FrameInput::click({1090.0f, 40.0f})).empty());
   harness.frame({}, 4.9f);
   EXPECT_TRUE(recycler->pending());
@@ -363,6 +362,46 @@ TEST_F(RecyclerTest, WithoutAReplyTheSalvageTimesOutAfterFiveSeconds) {
             (std::vector<std::uint8_t>{kCloseTag}));
   harness.frame({}, 2.6f);
   EXPECT_FALSE(recycler->status().has_value());
+}
+
+// Closed while a salvage is pending (RECYCLE and then Escape in one frame,
+// or Escape a moment later), the recycler waits for the salvage's answer, or
+// for its wait to run out, and then closes; nothing acts in between.
+TEST_F(RecyclerTest, AnEscapeWhileASalvageIsPendingClosesOnceTheAnswerIsIn) {
+  struct Case {
+    const char* name;
+    FrameInput salvage_and_close;
+    bool answered;  // the result comes, or else the wait runs out
+  };
+  FrameInput click_then_escape = FrameInput::click(kRecycleButton);
+  click_then_escape.keys = {gfx::Key::Escape};
+  const std::vector<Case> cases = {
+      {"a click on RECYCLE, then Escape in the same frame, answered", click_then_escape, true},
+      {"a click on RECYCLE, then Escape in the same frame, unanswered", click_then_escape, false},
+      {"Down, Enter, Escape in one frame, answered", FrameInput::press({gfx::Key::Down, gfx::Key::Return,
+                                                                         gfx::Key::Escape}),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness = ScreenHarness{};
+    open(salvage_list(3));
+    harness.frame({}, 1.0f);
+    const std::vector<ui::UiAction> pressed = harness.frame(c.salvage_and_close);
+    EXPECT_EQ(game_messages(pressed).size(), 1U);
+    EXPECT_EQ(std::ranges::count(action_tags(pressed), kCloseTag), 0);
+    EXPECT_TRUE(recycler->pending());
+    EXPECT_TRUE(recycler->closing());
+    // Meanwhile nothing acts, and it stays.
+    EXPECT_TRUE(harness.frame(FrameInput::press({gfx::Key::Return}), 0.5f).empty());
+    if (c.answered) {
+      EXPECT_TRUE(harness.offer(
+          session::InfoEvent{session::info_event::RecycleResult{{{ItemKindTag::Scrap, 1}}, std::nullopt}}));
+    }
+    const std::vector<ui::UiAction> after = harness.frame({}, c.answered ? ScreenHarness::kFrameDt : 5.0f);
+    EXPECT_TRUE(game_messages(after).empty());
+    EXPECT_EQ(action_tags(after), (std::vector<std::uint8_t>{kCloseTag}));
+  }
 }
 
 TEST_F(RecyclerTest, AResultShowsUnderLastSalvagedAndAMessageInRed) {

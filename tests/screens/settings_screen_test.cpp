@@ -123,11 +123,13 @@ TEST(SettingsScreen, ManageOnlyForARegisteredAccount) {
   EXPECT_FALSE(settings_fixture_account("guest").display_name.empty());
 }
 
-TEST(SettingsScreen, BackAndTheCloseBoxPopItAndEscapeQueuesAClose) {
+// A click on BACK or the close box closes the screen as Escape does: by the
+// close it queues, which the loop carries out once the frame's presses are in.
+TEST(SettingsScreen, BackTheCloseBoxAndEscapeQueueAClose) {
   struct Case {
     const char* name;
     gfx::Point at;
-    bool popped;
+    bool closes;
   };
   // BACK spans 580..700 x 455..487; the close box 796..828 x 220..252.
   const std::vector<Case> cases = {
@@ -139,8 +141,8 @@ TEST(SettingsScreen, BackAndTheCloseBoxPopItAndEscapeQueuesAClose) {
     ScreenHarness harness;
     enter_root(harness);
     open_settings(harness);
-    EXPECT_TRUE(harness.frame(FrameInput::click(c.at)).empty());
-    EXPECT_EQ(harness.stack().top()->type_id() != ui::ScreenKind::Settings, c.popped);
+    EXPECT_EQ(action_tags(harness.frame(FrameInput::click(c.at))),
+              c.closes ? std::vector<std::uint8_t>{kCloseTag} : std::vector<std::uint8_t>{});
   }
   ScreenHarness harness;
   enter_root(harness);

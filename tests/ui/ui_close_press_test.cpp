@@ -115,9 +115,10 @@ TEST(ClosePress, NoPressAfterTheCloseReachesTheScreenThatClosed) {
        {Key::Escape, Key::Num1}, {Key::Escape}, 0},
       {"the keys before the close still act", ui::ScreenKind::Recycler, CloseBy::QueueCloseTop,
        {Key::Return, Key::Delete, Key::Escape, Key::Return}, {Key::Return, Key::Delete, Key::Escape}, 2},
-      // Another kind's toggle opens that screen over this one: not a close.
-      {"a toggle of another kind is not a close", ui::ScreenKind::Recycler, CloseBy::QueueOwnToggle,
-       {Key::Escape, Key::Return}, {Key::Escape, Key::Return}, 1},
+      // Another kind's toggle opens that screen over this one: not a close,
+      // but the last press all the same.
+      {"a toggle of another kind opens a screen over it", ui::ScreenKind::Recycler, CloseBy::QueueOwnToggle,
+       {Key::Escape, Key::Return}, {Key::Escape}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -52,7 +52,7 @@ FrameInput held_at(gfx::Point at) {
 struct Step {
   FrameInput input;
   float dt = ScreenHarness::kFrameDt;
-  int presses = 0;  // left presses the overlay's update saw
+  int presses = 0;  // left presses among the clicks the overlay was handed
   int left_actions = 0;  // LeftPress and LeftRelease actions it was handed
   int e_actions = 0;
 };
@@ -152,12 +152,14 @@ class LabelledButtonScreen final : public ui::Screen {
  public:
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Test; }
   [[nodiscard]] bool is_overlay() const override { return false; }
-  ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
+  ui::ScreenTransition update(ui::ScreenContext& /*ctx*/, float /*dt*/) override {
+    return ui::screen_transition::None{};
+  }
+  void handle_clicks(ui::ScreenContext& ctx) override {
     const gfx::TextInput& input = ctx.input();
     if (input.left_pressed && ui::rect_contains(rect, {input.pointer_x, input.pointer_y}) &&
         ctx.press_aimed_at(label))
       acted.push_back(label);
-    return ui::screen_transition::None{};
   }
   void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& /*action*/) override {}
   void draw(ui::DrawContext& /*ctx*/) override {}
@@ -321,9 +323,13 @@ class TapScreen final : public ui::Screen {
   [[nodiscard]] bool is_overlay() const override { return false; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
     const gfx::TextInput& input = ctx.input();
+    if (input.left_down) drag.follow({input.pointer_x, input.pointer_y});
+    return ui::screen_transition::None{};
+  }
+  void handle_clicks(ui::ScreenContext& ctx) override {
+    const gfx::TextInput& input = ctx.input();
     if (input.left_pressed && ui::rect_contains(kButton, {input.pointer_x, input.pointer_y})) ++clicks;
     requests += static_cast<int>(ui::update_grid_drag(drag, input).size());
-    return ui::screen_transition::None{};
   }
   void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& action) override {
     if (action.kind == ui::InputActionKind::LeftPress) order += "press ";
@@ -402,36 +408,44 @@ class AskingButtonScreen final : public ui::Screen {
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Test; }
   [[nodiscard]] bool is_overlay() const override { return false; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
-    const gfx::TextInput& input = ctx.input();
-    asked_this_frame = question.has_value();
-    if (question) {
-      question->update(ctx, {input.screen_w, input.screen_h});
-      if (question->decided()) {
-        answers.push_back(question->result);
-        question.reset();
-      }
-    } else if (input.left_pressed && ui::rect_contains(rect, {input.pointer_x, input.pointer_y}) &&
-               ctx.press_aimed_at(kLabel)) {
-      ask();
-    }
+    if (question) question->place(ctx, screen_of(ctx));
     return ui::screen_transition::None{};
   }
+  void handle_clicks(ui::ScreenContext& ctx) override {
+    const gfx::TextInput& input = ctx.input();
+    if (question) {
+      if (question->take_click(ctx, screen_of(ctx))) answered();
+    } else if (input.left_pressed && ui::rect_contains(rect, {input.pointer_x, input.pointer_y}) &&
+               ctx.press_aimed_at(kLabel)) {
+      ask(ctx);
+    }
+  }
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override {
-    if (asked_this_frame || question) return;
-    if (action.kind == ui::InputActionKind::KeySpace && ctx.key_aimed_at(action, kLabel)) ask();
+    if (question) {
+      if (question->take_key(ctx, action)) answered();
+    } else if (action.kind == ui::InputActionKind::KeySpace && ctx.key_aimed_at(action, kLabel)) {
+      ask(ctx);
+    }
   }
   void draw(ui::DrawContext& /*ctx*/) override {}
   [[nodiscard]] bool captures_input() const override { return true; }
   [[nodiscard]] bool is_transparent() const override { return false; }
 
-  void ask() { question.emplace("Leave Party", "Leave the party?", "LEAVE", ui::ButtonStyle::Red); }
+  void ask(ui::ScreenContext& ctx) {
+    question.emplace("Leave Party", "Leave the party?", "LEAVE", ui::ButtonStyle::Red);
+    ctx.end_presses();
+  }
+  void answered() {
+    answers.push_back(question->result);
+    question.reset();
+  }
+  static gfx::Point screen_of(const ui::ScreenContext& ctx) { return {ctx.input().screen_w, ctx.input().screen_h}; }
 
   // Centred on a spot: outside the question's box, on its CANCEL or LEAVE
   // button, or on the box between them.
   gfx::Rect rect;
   std::optional<ui::ConfirmDialog> question;
   std::vector<ui::ConfirmResult> answers;
-  bool asked_this_frame = false;
 };
 
 // The rest of the press that opened a question (the second click of a double

@@ -86,7 +86,7 @@ class RecordingScreen : public Screen {
   ScreenTransition update(ScreenContext& ctx, float /*dt*/) override {
     const gfx::TextInput& in = ctx.input();
     if (journal_ != nullptr) journal_->updates.push_back({spec_.name, ctx.has_focus, in});
-    act_on_input(ctx, in);
+    act_on_keys(ctx, in);
     if (script_.empty()) return ui::screen_transition::None{};
     ScreenTransition next = std::move(script_.front());
     script_.erase(script_.begin());
@@ -94,6 +94,13 @@ class RecordingScreen : public Screen {
   }
   void handle_input(ScreenContext& /*ctx*/, const InputAction& /*action*/) override {
     if (journal_ != nullptr) journal_->handled.push_back(spec_.name);
+  }
+  void handle_clicks(ScreenContext& ctx) override {
+    const gfx::TextInput& in = ctx.input();
+    if (!in.left_pressed) return;
+    for (const auto& button : spec_.buttons) {
+      if (inside(button.rect, in.pointer_x, in.pointer_y)) ctx.actions.push_back(button.action());
+    }
   }
   void draw(DrawContext& ctx) override { note_draw(ctx, spec_.name); }
   void draw_foreground(DrawContext& ctx) override { note_draw(ctx, spec_.name + ".fg"); }
@@ -107,12 +114,7 @@ class RecordingScreen : public Screen {
   static bool inside(const gfx::Rect& r, float x, float y) {
     return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
   }
-  void act_on_input(ScreenContext& ctx, const gfx::TextInput& in) {
-    if (in.left_pressed) {
-      for (const auto& button : spec_.buttons) {
-        if (inside(button.rect, in.pointer_x, in.pointer_y)) ctx.actions.push_back(button.action());
-      }
-    }
+  void act_on_keys(ScreenContext& ctx, const gfx::TextInput& in) {
     if (in.delete_pressed && spec_.delete_area && inside(*spec_.delete_area, in.pointer_x, in.pointer_y)) {
       ctx.actions.push_back(ui::ui_action::SendGameMessage{proto::ClientMessage{}});
     }

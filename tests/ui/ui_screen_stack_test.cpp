@@ -117,6 +117,8 @@ struct ClickThroughCase {
 
 // Only the top screen acts on the frame's input: the screens below see no
 // press, no key and no focus, while their pointer, size and clock still move.
+// The top screen's update sees the frame without its clicks, which it is
+// handed afterwards, in their place among the keys.
 TEST(ScreenStackTest, OnlyTheTopScreenSeesTheFramesInput) {
   const auto pause_and_settings = [](ScreenStack& stack, Journal& j) {
     stack.enter_root(game_root(j));
@@ -145,6 +147,12 @@ TEST(ScreenStackTest, OnlyTheTopScreenSeesTheFramesInput) {
     std::vector<UiAction> actions;
     ScreenContext ctx{.actions = actions, .text = &c.input};
     stack.update(ctx, 0.016f);
+    // The context is handed back with the top screen's input (here the whole
+    // frame: every press began while it was shown), for its presses.
+    EXPECT_TRUE(ctx.has_focus);
+    ASSERT_NE(ctx.text, nullptr);
+    EXPECT_EQ(*ctx.text, c.input);
+    stack.handle_input(ctx, {});
 
     EXPECT_EQ(tags(actions), c.queued);
     ASSERT_EQ(journal.updates.size(), stack.size());
@@ -153,7 +161,7 @@ TEST(ScreenStackTest, OnlyTheTopScreenSeesTheFramesInput) {
       SCOPED_TRACE(seen.name);
       if (seen.name == top) {
         EXPECT_TRUE(seen.has_focus);
-        EXPECT_EQ(seen.input, c.input);
+        EXPECT_EQ(seen.input, ui::without_clicks(c.input));
       } else {
         EXPECT_FALSE(seen.has_focus);
         EXPECT_FALSE(seen.input.left_pressed || seen.input.left_down || seen.input.delete_pressed);
@@ -161,11 +169,6 @@ TEST(ScreenStackTest, OnlyTheTopScreenSeesTheFramesInput) {
         EXPECT_EQ(seen.input, c.input.masked());
       }
     }
-    // The context is handed back with the top screen's input (here the whole
-    // frame: every press began while it was shown), for its actions.
-    EXPECT_TRUE(ctx.has_focus);
-    ASSERT_NE(ctx.text, nullptr);
-    EXPECT_EQ(*ctx.text, c.input);
   }
 }
 
@@ -248,6 +251,7 @@ TEST(ScreenStackTest, EachQueuedActionNamesTheScreenThatQueuedIt) {
   ScreenContext ctx{.actions = actions};
   ctx.text = &click;
   stack.update(ctx, 0.016f);
+  stack.handle_input(ctx, {});
   ASSERT_EQ(tags(actions), (std::vector<std::uint8_t>{kTagCloseTop}));
   EXPECT_EQ(actions[0].origin(), top);
 

@@ -392,25 +392,22 @@ ui::ScreenTransition AccountSettingsScreen::update(ui::ScreenContext& ctx, float
     scrolled_status_ = status_line().first;
   }
   lay_out_buttons(l, pointer);
-  if (l.panel.close_clicked || close_requested_) return ui::screen_transition::Pop{};
-  if (std::holds_alternative<ss::Pending>(status_)) return ui::screen_transition::None{};
-  return edit(ctx, l);
+  if (close_requested_) return ui::screen_transition::Pop{};
+  if (!std::holds_alternative<ss::Pending>(status_)) type_into_focus(ctx);
+  return ui::screen_transition::None{};
 }
 
-ui::ScreenTransition AccountSettingsScreen::edit(ui::ScreenContext& ctx, const SettingsLayout& l) {
+void AccountSettingsScreen::handle_clicks(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
-  type_into_focus(ctx);
-  if (input.escape_pressed) {
-    // The screen closes in the next update: closing now would hand this
-    // Escape to the screen below as well, which would close too.
-    if (focus_ == SettingsFocus::None) {
-      close_requested_ = true;
-      return ui::screen_transition::None{};
-    }
-    focus_ = SettingsFocus::None;
-  }
-  if (!input.left_pressed) return ui::screen_transition::None{};
+  if (!input.left_pressed) return;
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
+  const SettingsLayout l = placed(gfx::Font::ui(), {input.screen_w, input.screen_h}, pointer, input.left_pressed);
+  // The screen closes in its next update, as it does for Escape.
+  if (l.panel.close_clicked) {
+    close_requested_ = true;
+    return;
+  }
+  if (std::holds_alternative<ss::Pending>(status_)) return;
   if (ui::rect_contains(l.name_area, pointer)) {
     focus_ = SettingsFocus::DisplayName;
   } else if (save_button_.hovered) {
@@ -430,12 +427,21 @@ ui::ScreenTransition AccountSettingsScreen::edit(ui::ScreenContext& ctx, const S
     submit_password(ctx.platform);
   } else if (close_button_.hovered) {
     close_button_.selected = true;
-    return ui::screen_transition::Pop{};
+    close_requested_ = true;
   }
-  return ui::screen_transition::None{};
 }
 
-void AccountSettingsScreen::handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& /*action*/) {}
+void AccountSettingsScreen::handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& action) {
+  if (action.kind != ui::InputActionKind::KeyEscape || std::holds_alternative<ss::Pending>(status_)) return;
+  // Escape leaves the focused entry, then the screen, which closes in its
+  // next update: closing now would hand this Escape to the screen below as
+  // well, which would close too.
+  if (focus_ == SettingsFocus::None) {
+    close_requested_ = true;
+  } else {
+    focus_ = SettingsFocus::None;
+  }
+}
 
 void AccountSettingsScreen::draw_entry(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& box,
                                        std::string_view entry, std::string_view placeholder, bool focused,

@@ -166,13 +166,7 @@ ui::ScreenTransition AccountUpgradeScreen::update(ui::ScreenContext& ctx, float 
   create_button_.rect = l.create;
   cancel_button_.rect = l.cancel;
 
-  // While the request is in flight the form waits for its answer: the
-  // account may already be upgraded on the service.
-  if (l.panel.close_clicked && !std::holds_alternative<us::Pending>(state_)) {
-    ctx.actions.push_back(ui::ui_action::CloseTop{});
-    return ui::screen_transition::None{};
-  }
-  if (accepts_input()) edit_form(ctx, l);
+  if (accepts_input()) edit_form(ctx);
   if (auto* upgraded = std::get_if<us::Upgraded>(&state_)) {
     ctx.actions.push_back(ui::ui_action::AccountUpdated{upgraded->access_token, upgraded->callsign});
     return ui::screen_transition::Pop{};
@@ -180,7 +174,7 @@ ui::ScreenTransition AccountUpgradeScreen::update(ui::ScreenContext& ctx, float 
   return ui::screen_transition::None{};
 }
 
-void AccountUpgradeScreen::edit_form(ui::ScreenContext& ctx, const UpgradeLayout& l) {
+void AccountUpgradeScreen::edit_form(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
   const std::array<ui::account::FormEntry, kFieldCount> entries = {{{&callsign_, ui::account::kUserNameLimit},
                                                                     {&password_, ui::account::kPasswordLimit},
@@ -192,8 +186,20 @@ void AccountUpgradeScreen::edit_form(ui::ScreenContext& ctx, const UpgradeLayout
     return accepts_input();
   });
   focus_ = static_cast<std::uint8_t>(focus);
-  if (!input.left_pressed || !accepts_input()) return;
+}
+
+void AccountUpgradeScreen::handle_clicks(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  if (!input.left_pressed) return;
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
+  const UpgradeLayout l = layout({input.screen_w, input.screen_h}, pointer, input.left_pressed);
+  // While the request is in flight the form waits for its answer: the
+  // account may already be upgraded on the service.
+  if (l.panel.close_clicked && !std::holds_alternative<us::Pending>(state_)) {
+    ctx.actions.push_back(ui::ui_action::CloseTop{});
+    return;
+  }
+  if (!accepts_input()) return;
   if (ui::rect_contains(l.callsign, pointer)) {
     focus_ = 0;
   } else if (ui::rect_contains(l.password, pointer)) {

@@ -245,8 +245,18 @@ ui::ScreenTransition CargoPadScreen::update(ui::ScreenContext& ctx, float /*dt*/
   refresh_views();
   const gfx::TextInput& input = ctx.input();
   if (input.r_pressed) drag_.rotate_drag();
-  if (input.left_pressed && handle_click(ctx, layout)) return ui::screen_transition::None{};
   answer_wait(ctx, wait_.update(ctx, !state_, layout.content));
+  scroll_grids(input);
+  // What the button holds follows the pointer while it stays down; a hold
+  // that ended in this frame ends with the frame's clicks, where it was let go.
+  if (input.left_down) drag_.follow(pointer_);
+  return ui::screen_transition::None{};
+}
+
+void CargoPadScreen::handle_clicks(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  if (input.left_pressed && handle_click(ctx, frame_.layout(ctx))) return;
+  answer_wait(ctx, wait_.handle_clicks(ctx));
   // A press on a cell puts the keys' cursor there too.
   if (input.left_pressed && state_) {
     if (const std::optional<GridCell> cell = pod_view_.cell_at(pointer_)) {
@@ -257,13 +267,12 @@ ui::ScreenTransition CargoPadScreen::update(ui::ScreenContext& ctx, float /*dt*/
       inventory_cursor_ = *at;
     }
   }
-  scroll_grids(input);
+  scroll_grids(input);  // a grid's scroll arrows
   for (ui::GridMoveRequest& request : ui::grid_drag_step(drag_, input)) {
     // A drop on a ground pane cannot happen here: the cargo pad shows none.
     if (auto* action = std::get_if<ui::UiAction>(&request)) ctx.actions.push_back(std::move(*action));
   }
   quick_move(ctx);
-  return ui::screen_transition::None{};
 }
 
 void CargoPadScreen::answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice) {

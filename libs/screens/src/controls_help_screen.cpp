@@ -101,11 +101,14 @@ ControlsHelpScreen::ControlsHelpScreen() {
 ui::ScreenTransition ControlsHelpScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   const gfx::Rect rect = help_layout(frame_screen_size(ctx)).close;
   place_button(close_, {rect.x, rect.y}, frame_pointer(ctx));
+  return ui::screen_transition::None{};
+}
+
+void ControlsHelpScreen::handle_clicks(ui::ScreenContext& ctx) {
   if (button_clicked(close_, ctx)) {
     close_.selected = true;
     queue_close(ctx);
   }
-  return ui::screen_transition::None{};
 }
 
 void ControlsHelpScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {

@@ -195,37 +195,16 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
   }
   advance_scan(ctx, dt);
 
-  const ui::PanelLayout layout =
-      ui::layout_panel(panel_spec_, frame_screen_size(ctx), pointer_, ctx.input().left_pressed);
-  const gfx::Rect& panel = layout.rect;
-  if (layout.close_clicked) {
-    queue_close(ctx);
-    return ui::screen_transition::None{};
-  }
+  const gfx::Rect panel = ui::layout_panel(panel_spec_, frame_screen_size(ctx), pointer_, false).rect;
   answer_wait(ctx, wait_.update(ctx, !tab_loaded(), bench::wait_area(panel)));
-  if (wait_.gave_up()) {
-    // The tabs still switch; the shown one says that its state did not come.
-    if (ctx.input().left_pressed) (void)press_tab_row(ctx, bench::tab_row(panel, layout.scale));
-    return ui::screen_transition::None{};
-  }
+  if (wait_.gave_up()) return ui::screen_transition::None{};
   place_buttons(panel);
   place_repair_buttons(panel);
   set_list_views(panel);
   place_mod_buttons(panel);
   rebuild_rows(panel);
-  const bool pressed = ctx.input().left_pressed || ctx.input().right_pressed;
   if (dialog_) {
-    // A dialog is modal: only its button and its scrolling act.
-    if (handle_dialog_press(ctx, panel)) close_dialog();
-  } else if (pressed && craft_state_ == CraftRequestState::Idle) {
-    if (!(ctx.input().left_pressed && press_tab_row(ctx, bench::tab_row(panel, layout.scale)))) {
-      if (active_tab_ == BenchTab::Fabricate) press_fabricate(ctx);
-      if (active_tab_ == BenchTab::Scan) press_scan(ctx);
-      if (active_tab_ == BenchTab::Repair) press_repair(ctx);
-      if (active_tab_ == BenchTab::Modify) press_modify(ctx, panel);
-    }
-  }
-  if (dialog_) {
+    place_dialog_button(panel);
     scroll_dialog(ctx, panel);
     return ui::screen_transition::None{};
   }
@@ -248,14 +227,46 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
   return ui::screen_transition::None{};
 }
 
-bool CraftingBenchScreen::handle_dialog_press(const ui::ScreenContext& ctx, const gfx::Rect& panel) {
+void CraftingBenchScreen::handle_clicks(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  if (!input.left_pressed && !input.right_pressed) return;
+  now_ = frame_time(ctx);
+  const ui::PanelLayout layout = ui::layout_panel(panel_spec_, frame_screen_size(ctx), pointer_, input.left_pressed);
+  const gfx::Rect& panel = layout.rect;
+  if (layout.close_clicked) {
+    queue_close(ctx);
+    return;
+  }
+  if (wait_.gave_up()) {
+    answer_wait(ctx, wait_.handle_clicks(ctx));
+    // The tabs still switch; the shown one says that its state did not come.
+    if (input.left_pressed) (void)press_tab_row(ctx, bench::tab_row(panel, layout.scale));
+    return;
+  }
+  if (dialog_) {
+    // A dialog is modal: only its button and its scrolling act.
+    if (button_clicked(dialog_->ok_button, ctx)) {
+      dialog_->ok_button.selected = true;
+      close_dialog();
+    }
+    return;
+  }
+  if (craft_state_ != CraftRequestState::Idle) return;
+  if (!(input.left_pressed && press_tab_row(ctx, bench::tab_row(panel, layout.scale)))) {
+    if (active_tab_ == BenchTab::Fabricate) press_fabricate(ctx);
+    if (active_tab_ == BenchTab::Scan) press_scan(ctx);
+    if (active_tab_ == BenchTab::Repair) press_repair(ctx);
+    if (active_tab_ == BenchTab::Modify) press_modify(ctx, panel);
+  }
+  // The rows drawn this frame, and hit by the next press, are the shown tab's.
+  rebuild_rows(panel);
+}
+
+void CraftingBenchScreen::place_dialog_button(const gfx::Rect& panel) {
   ui::Button& button = dialog_->ok_button;
   // Where draw puts the box: centred in the same panel, as tall as its message needs.
   button.rect = dialog_->layout(gfx::Font::ui(), panel).button;
   place_button(button, {button.rect.x, button.rect.y}, pointer_);
-  if (!button_clicked(button, ctx)) return false;
-  button.selected = true;
-  return true;
 }
 
 void CraftingBenchScreen::scroll_dialog(const ui::ScreenContext& ctx, const gfx::Rect& panel) {

@@ -62,9 +62,15 @@ ui::ScreenTransition DeathScreen::update(ui::ScreenContext& ctx, float dt) {
   button_hovered_ = ui::rect_contains(button, pointer);
   items_.scroll_by(input.wheel);
   items_.take_vertical_presses(input, fade_.accepts_input());
-  if (fade_.accepts_input() && input.left_pressed && button_hovered_)
-    ctx.actions.push_back(ui::ui_action::DismissRecap{});
   return ui::screen_transition::None{};
+}
+
+void DeathScreen::handle_clicks(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  if (fade_.accepts_input() && input.left_pressed &&
+      ui::rect_contains(button_rect(screen_of(input)), {input.pointer_x, input.pointer_y})) {
+    ctx.actions.push_back(ui::ui_action::DismissRecap{});
+  }
 }
 
 void DeathScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {

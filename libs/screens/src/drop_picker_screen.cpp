@@ -206,8 +206,12 @@ ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt
   const gfx::TextInput& input = ctx.input();
   scroll(input.wheel, screen);
   if (const auto vertical = arrow_vertical(input)) nav_press_.hold(*vertical);
-  if (!input.left_pressed) return ui::screen_transition::None{};
-  const ui::ClippedList list = option_list(screen);
+  return ui::screen_transition::None{};
+}
+
+void DropPickerScreen::handle_clicks(ui::ScreenContext& ctx) {
+  if (!ctx.input().left_pressed) return;
+  const ui::ClippedList list = option_list(frame_screen_size(ctx));
   for (std::size_t i = list.first; i < list.first + list.shown; ++i) {
     const gfx::Rect row = list.row_rect(i);
     if (!ui::rect_contains({row.x, row.y, row.w, kDropPickerOptionHeight}, pointer_)) continue;
@@ -216,16 +220,16 @@ ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt
     } else {
       selection_ = i - 1;
     }
-    return ui::screen_transition::None{};
+    return;
   }
   if (button_clicked(confirm_, ctx)) {
     confirm_.selected = true;
     launch(ctx);
   } else if (button_clicked(back_, ctx)) {
     back_.selected = true;
-    return go_back();
+    // Taken by the next update, as Escape is.
+    back_requested_ = true;
   }
-  return ui::screen_transition::None{};
 }
 
 void DropPickerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {

@@ -376,7 +376,10 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
     last_nav_time_ = frame_time(ctx);
     nav_held_ = *vertical < 0.0f ? -1 : 1;
   }
-  if (entry_count_ == 0 || !input.left_pressed) return;
+}
+
+void ExpeditionLaunchScreen::click_location(const ui::ScreenContext& ctx) {
+  if (entry_count_ == 0 || !ctx.input().left_pressed) return;
   const ui::PanelLayout layout = location_layout(frame_screen_size(ctx));
   const std::vector<RowPlace> rows = location_rows(layout);
   const float left = layout.content.x + kTargetInset;
@@ -418,10 +421,12 @@ void ExpeditionLaunchScreen::choose_loadout_by_number(ui::ScreenContext& ctx) {
   }
 }
 
-void ExpeditionLaunchScreen::update_loadout_step(ui::ScreenContext& ctx) {
-  const gfx::TextInput& input = ctx.input();
-  if (const auto vertical = arrow_vertical(input)) loadout_press_.hold(*vertical);
-  if (!input.left_pressed) return;
+void ExpeditionLaunchScreen::update_loadout_step(const ui::ScreenContext& ctx) {
+  if (const auto vertical = arrow_vertical(ctx.input())) loadout_press_.hold(*vertical);
+}
+
+void ExpeditionLaunchScreen::click_loadout(ui::ScreenContext& ctx) {
+  if (!ctx.input().left_pressed) return;
   const ui::PanelLayout layout = loadout_layout(frame_screen_size(ctx));
   for (std::size_t option = 0; option < kOptionMeanings.size(); ++option) {
     if (!ui::rect_contains(loadout_card(layout, option), pointer_)) continue;
@@ -507,11 +512,6 @@ void ExpeditionLaunchScreen::scroll_failure(const ui::ScreenContext& ctx) {
 
 bool ExpeditionLaunchScreen::leaves_failure(const ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
-  if (input.left_pressed) {
-    (void)ctx.press_aimed_at(kLeaveFailure);
-    return true;
-  }
-  if (input.right_pressed) return true;
   std::optional<bool> scrolls;
   for (const gfx::Key key : input.pressed_keys()) {
     // A key pressed for the wait leaves the failure unread no sooner.
@@ -576,6 +576,25 @@ ui::ScreenTransition ExpeditionLaunchScreen::update(ui::ScreenContext& ctx, floa
   return ui::screen_transition::None{};
 }
 
+void ExpeditionLaunchScreen::handle_clicks(ui::ScreenContext& ctx) {
+  // The frame's input already left the failure.
+  if (input_taken_) return;
+  const gfx::TextInput& input = ctx.input();
+  if (step_ == LaunchStep::LoadoutFailed) {
+    // A click leaves the failure, and only leaves it.
+    if (!input.left_pressed && !input.right_pressed) return;
+    if (input.left_pressed) (void)ctx.press_aimed_at(kLeaveFailure);
+    leave_failure();
+    input_taken_ = true;
+    return;
+  }
+  switch (step_) {
+    case LaunchStep::SelectLoadout: click_loadout(ctx); break;
+    case LaunchStep::SelectLocation: click_location(ctx); break;
+    default: break;
+  }
+}
+
 void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   using Kind = ui::InputActionKind;
   if (input_taken_) {
@@ -629,6 +648,8 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
         close(ctx);
       } else if (action.kind == Kind::KeyEscape && ctx.key_aimed_at(action, "back to the locations")) {
         step_ = LaunchStep::SelectLocation;
+        // The locations were not on screen for the frame's later presses.
+        ctx.end_presses();
       }
       return;
     default:

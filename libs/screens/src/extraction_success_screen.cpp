@@ -79,16 +79,20 @@ ui::ScreenTransition ExtractionSuccessScreen::update(ui::ScreenContext& ctx, flo
   if (!save) dock_button_.hovered = ui::rect_contains(dock_button_.rect, pointer);
   items_.scroll_by(input.wheel);
   items_.take_vertical_presses(input, fade_.accepts_input());
-  if (fade_.accepts_input() && input.left_pressed) {
-    if (ui::rect_contains(dock_button_.rect, pointer)) {
-      focus_.select(0);
-      ctx.actions.push_back(ui::ui_action::DismissRecap{});
-    } else if (save && ui::rect_contains(*save, pointer)) {
-      focus_.select(1);
-      ctx.actions.push_back(ui::ui_action::OpenAccountUpgrade{});
-    }
-  }
   return ui::screen_transition::None{};
+}
+
+void ExtractionSuccessScreen::handle_clicks(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  if (!fade_.accepts_input() || !input.left_pressed) return;
+  const gfx::Point pointer{input.pointer_x, input.pointer_y};
+  if (ui::rect_contains(dock_button_.rect, pointer)) {
+    focus_.select(0);
+    ctx.actions.push_back(ui::ui_action::DismissRecap{});
+  } else if (save_button_.enabled && ui::rect_contains(save_button_.rect, pointer)) {
+    focus_.select(1);
+    ctx.actions.push_back(ui::ui_action::OpenAccountUpgrade{});
+  }
 }
 
 void ExtractionSuccessScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {

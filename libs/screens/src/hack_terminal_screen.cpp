@@ -56,17 +56,21 @@ ui::ScreenTransition HackTerminalScreen::update(ui::ScreenContext& ctx, float /*
   start_button_.enabled = can_start_hack();
   place_button(start_button_, {panel.x + (panel.w - kButtonWidth) / 2.0f, panel.y + panel.h - kButtonRise},
                pointer_);
-  if (ctx.input().left_pressed && layout.close_clicked) {
-    queue_close(ctx);
-    return ui::screen_transition::None{};
-  }
   answer_wait(ctx, wait_.update(ctx, !state_, layout.content));
-  if (!ctx.input().left_pressed) return ui::screen_transition::None{};
+  return ui::screen_transition::None{};
+}
+
+void HackTerminalScreen::handle_clicks(ui::ScreenContext& ctx) {
+  if (!ctx.input().left_pressed) return;
+  if (frame_.layout(ctx).close_clicked) {
+    queue_close(ctx);
+    return;
+  }
+  answer_wait(ctx, wait_.handle_clicks(ctx));
   if (button_clicked(start_button_, ctx)) {
     start_button_.selected = true;
     start_hack(ctx);
   }
-  return ui::screen_transition::None{};
 }
 
 void HackTerminalScreen::start_hack(ui::ScreenContext& ctx) const {

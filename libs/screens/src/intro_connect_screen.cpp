@@ -116,9 +116,14 @@ ui::ScreenTransition IntroConnectScreen::update(ui::ScreenContext& ctx, float dt
     const IntroFailureLayout placed = failure_layout(gfx::Font::ui(), {input.screen_w, input.screen_h});
     if (const std::ptrdiff_t lines = ui::scroll_request(input); lines != 0)
       message_first_ = placed.message.scrolled(lines);
-    on_failed_click(ctx, placed.button);
   }
   return ui::screen_transition::None{};
+}
+
+void IntroConnectScreen::handle_clicks(ui::ScreenContext& ctx) {
+  if (!std::holds_alternative<screens::intro_state::Failed>(state_)) return;
+  const gfx::TextInput& input = ctx.input();
+  on_failed_click(ctx, failure_layout(gfx::Font::ui(), {input.screen_w, input.screen_h}).button);
 }
 
 void IntroConnectScreen::on_reply(session::PendingJson pending, std::uint8_t attempt) {

@@ -303,19 +303,10 @@ bool InventoryScreen::on_client_event(const session::ClientEvent& event) {
 ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   const gfx::TextInput& input = ctx.input();
   pointer_ = frame_pointer(ctx);
-  // A slow frame may hold a whole gesture: what the press picks is under the
-  // place it went down, wherever the pointer went after it.
-  const ui::LeftGesture gesture = ui::left_gesture(input, equipment_drag_.has_value());
-  press_at_ = gesture.pressed_at.value_or(pointer_);
   (void)menu_.request(ctx);
   lay_out(ctx);
   refresh_views();
-  if (input.left_pressed && layout_.close_clicked) {
-    close(ctx);
-    return ui::screen_transition::None{};
-  }
   answer_wait(ctx, wait_.update(ctx, !state_, layout_.content));
-  if (input.left_pressed) handle_tabs();
   scroll_grids(input);
   // The arrow presses move the cursor with their own actions, in the order
   // typed: the frame's held axis does not move it again.
@@ -327,22 +318,41 @@ ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*
   unseen_drops_.expire(input.time);
   flush_notices(ctx);
   if (!state_) return ui::screen_transition::None{};
-
+  // What the button holds follows the pointer while it stays down; a hold
+  // that ended in this frame ends with the frame's clicks, where it was let go.
+  if (input.left_down) {
+    drag_.follow(pointer_);
+    if (equipment_drag_) equipment_drag_->pointer = pointer_;
+  }
   hovered_.reset();
   if (!drag_.dragging && !equipment_drag_) hovered_ = slot_at(pointer_);
-  if (handle_equipment_drag(ctx, input, gesture)) return ui::screen_transition::None{};
+  return ui::screen_transition::None{};
+}
+
+void InventoryScreen::handle_clicks(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  // A slow frame may hold a whole gesture: what the press picks is under the
+  // place it went down, wherever the pointer went after it.
+  const ui::LeftGesture gesture = ui::left_gesture(input, equipment_drag_.has_value());
+  press_at_ = gesture.pressed_at.value_or(pointer_);
+  if (input.left_pressed && frame_.layout(ctx).close_clicked) {
+    close(ctx);
+    return;
+  }
+  answer_wait(ctx, wait_.handle_clicks(ctx));
+  if (input.left_pressed) handle_tabs();
+  scroll_grids(input);  // a grid's scroll arrows
+  if (!state_) return;
+  if (handle_equipment_drag(ctx, input, gesture)) return;
   // A right press that ends a drag does nothing else.
   const bool was_dragging = drag_.dragging.has_value();
   handle_grid_drag(ctx, input);
-  if (input.left_pressed && !drag_.dragging && press_on_slot(ctx, input, gesture)) {
-    return ui::screen_transition::None{};
-  }
+  if (input.left_pressed && !drag_.dragging && press_on_slot(ctx, input, gesture)) return;
   if (input.left_pressed) handle_left_press(ctx, input);
   if (input.right_pressed && !was_dragging) {
     if (const GridItem* item = backpack_item_at(pointer_)) use_repair_kit(ctx, item->kind);
   }
   if (!was_dragging) quick_move(ctx, input);
-  return ui::screen_transition::None{};
 }
 
 void InventoryScreen::handle_tabs() {

@@ -17,6 +17,7 @@
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/screens/leave_question.hpp"
+#include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/quoted_server_text.hpp"
 #include "ferrow/ui/scrolled_text.hpp"
@@ -209,7 +210,7 @@ ui::ScreenTransition LoadingGateScreen::update(ui::ScreenContext& ctx, float dt)
   anim_time_ += dt;
   signed_in_ = ctx.access_token.has_value() && ctx.router_url.has_value();
   dialog_this_frame_ = leave_dialog_.has_value();
-  if (leave_dialog_) run_leave_dialog(ctx);
+  if (leave_dialog_) leave_dialog_->place(ctx, frame_screen_size(ctx));
   switch (phase_.kind) {
     case LoadingPhaseKind::Resolving: update_resolving(ctx, dt); break;
     case LoadingPhaseKind::Connecting: update_connecting(ctx, dt); break;
@@ -361,9 +362,16 @@ void LoadingGateScreen::release_connection() {
   connect_step_ = cstep::Idle{};
 }
 
+void LoadingGateScreen::handle_clicks(ui::ScreenContext& ctx) {
+  if (leave_dialog_ && leave_dialog_->take_click(ctx, frame_screen_size(ctx))) answer_leave_dialog(ctx);
+}
+
 void LoadingGateScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   // Under the question its own keys answer it.
-  if (dialog_this_frame_ || leave_dialog_) return;
+  if (leave_dialog_) {
+    if (leave_dialog_->take_key(ctx, action)) answer_leave_dialog(ctx);
+    return;
+  }
   const bool failed = phase_.kind == LoadingPhaseKind::Failed;
   switch (action.kind) {
     case ui::InputActionKind::KeyEnter:
@@ -427,15 +435,20 @@ void LoadingGateScreen::return_home(ui::ScreenContext& ctx) {
 // something (a guest's account cannot be reached again).
 void LoadingGateScreen::leave_to_sign_in(ui::ScreenContext& ctx) {
   leave_dialog_ = leave_question(LeaveBy::LogOut, ctx);
-  if (!leave_dialog_) ctx.actions.push_back(ui::ui_action::BackToSignIn{});
+  if (!leave_dialog_) {
+    ctx.actions.push_back(ui::ui_action::BackToSignIn{});
+    return;
+  }
+  // The question stands over the panel: the frame's later presses were not
+  // meant for it.
+  ctx.end_presses();
 }
 
-void LoadingGateScreen::run_leave_dialog(ui::ScreenContext& ctx) {
-  const gfx::TextInput& input = ctx.input();
-  leave_dialog_->update(ctx, {input.screen_w, input.screen_h});
-  if (!leave_dialog_->decided()) return;
+void LoadingGateScreen::answer_leave_dialog(ui::ScreenContext& ctx) {
   const ui::ConfirmResult answer = leave_dialog_->result;
   leave_dialog_.reset();
+  // The question is gone: the frame's later presses were meant for it.
+  ctx.end_presses();
   if (answer == ui::ConfirmResult::Confirmed) {
     ctx.actions.push_back(ui::ui_action::BackToSignIn{});
   } else if (answer == ui::ConfirmResult::Offered) {

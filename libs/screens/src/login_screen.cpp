@@ -179,10 +179,12 @@ bool LoginScreen::step_discord_wait(ui::ScreenContext& ctx, screens::auth_state:
       return false;
     }
   }
-  // 2. Escape cancels the wait; the poll in flight is dropped.
+  // 2. Escape cancels the wait; the poll in flight is dropped. The form it
+  // brings back takes none of the frame's presses.
   if (ctx.input().escape_pressed) {
     state_ = as::Idle{};
     escape_used_ = true;
+    ctx.end_presses();
     return false;
   }
   session::PlatformServices* platform = ctx.platform;
@@ -255,10 +257,10 @@ void LoginScreen::edit_form(ui::ScreenContext& ctx) {
     return accepts_input();
   });
   focus_ = static_cast<LoginField>(focus);
-  if (input.escape_pressed && mode_ == LoginMode::Register) {
-    back_to_sign_in();
-    escape_used_ = true;
-  }
+}
+
+void LoginScreen::handle_clicks(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
   if (input.left_pressed && accepts_input()) click(ctx, {input.pointer_x, input.pointer_y});
 }
 
@@ -299,6 +301,12 @@ void LoginScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& ac
   if (action.kind != ui::InputActionKind::KeyEscape) return;
   if (escape_used_) {
     escape_used_ = false;
+    return;
+  }
+  // Escape steps back from the registration form to sign-in.
+  if (mode_ == LoginMode::Register && accepts_input()) {
+    back_to_sign_in();
+    ctx.end_presses();
     return;
   }
   ctx.actions.push_back(ui::ui_action::Escape{});

@@ -218,6 +218,9 @@ void MissionsTerminalScreen::act_on_selection(ui::ScreenContext& ctx) {
     abandon_id_ = id;
     abandon_dialog_.emplace(std::string(kAbandonTitle), fmt::format("Are you sure you want to abandon {}?", entry->name),
                             std::string(kAbandonConfirm), ui::ButtonStyle::Red);
+    // The question stands over the list: the frame's later presses were not
+    // meant for it.
+    ctx.end_presses();
     return;
   }
   if (mode_ == MissionScreenMode::Tracker) return;
@@ -232,14 +235,11 @@ void MissionsTerminalScreen::send_request(ui::ScreenContext& ctx, proto::ClientM
   if (request_.begin(now_)) queue_message(ctx, std::move(message));
 }
 
-void MissionsTerminalScreen::run_abandon_dialog(ui::ScreenContext& ctx) {
-  ui::ConfirmDialog& dialog = *abandon_dialog_;
-  // The rest of the double click or of the key burst that opened the
-  // question does not answer it.
-  dialog.update(ctx, frame_screen_size(ctx));
-  if (!dialog.decided()) return;
-  const bool confirmed = dialog.result == ui::ConfirmResult::Confirmed;
+void MissionsTerminalScreen::answer_abandon_dialog(ui::ScreenContext& ctx) {
+  const bool confirmed = abandon_dialog_->result == ui::ConfirmResult::Confirmed;
   abandon_dialog_.reset();
+  // The question is gone: the frame's later presses were meant for it.
+  ctx.end_presses();
   if (confirmed) send_request(ctx, proto::client_msg::AbandonMission{abandon_id_});
 }
 
@@ -273,18 +273,13 @@ ui::ScreenTransition MissionsTerminalScreen::update(ui::ScreenContext& ctx, floa
   menu_.request(ctx);
   pointer_ = frame_pointer(ctx);
   now_ = frame_time(ctx);
-  dialog_this_frame_ = abandon_dialog_.has_value();
   if (abandon_dialog_) {
-    run_abandon_dialog(ctx);
+    abandon_dialog_->place(ctx, frame_screen_size(ctx));
     return ui::screen_transition::None{};
   }
   const MissionsLayout layout = layout_for(frame_.layout(ctx));
   answer_wait(ctx, wait_.update(ctx, !missions_, layout.panel.content));
-  if (wait_.gave_up()) {
-    // Only the close box and the wait's buttons are shown.
-    if (ctx.input().left_pressed && layout.panel.close_clicked) queue_close(ctx);
-    return ui::screen_transition::None{};
-  }
+  if (wait_.gave_up()) return ui::screen_transition::None{};
   last_detail_view_ = layout.detail_view.h;
   // A list whose view changed height (a first frame, a resized window) keeps
   // the selected row in view.
@@ -306,8 +301,26 @@ ui::ScreenTransition MissionsTerminalScreen::update(ui::ScreenContext& ctx, floa
   } else {
     cursor_.scroll_wheel(ctx.input().wheel);
   }
-  if (ctx.input().left_pressed) handle_press(ctx, layout);
   return ui::screen_transition::None{};
+}
+
+void MissionsTerminalScreen::handle_clicks(ui::ScreenContext& ctx) {
+  if (abandon_dialog_) {
+    if (abandon_dialog_->take_click(ctx, frame_screen_size(ctx))) answer_abandon_dialog(ctx);
+    return;
+  }
+  if (!ctx.input().left_pressed) return;
+  const MissionsLayout layout = layout_for(frame_.layout(ctx));
+  if (wait_.gave_up()) {
+    // Only the close box and the wait's buttons are shown.
+    if (layout.panel.close_clicked) {
+      queue_close(ctx);
+    } else {
+      answer_wait(ctx, wait_.handle_clicks(ctx));
+    }
+    return;
+  }
+  handle_press(ctx, layout);
 }
 
 void MissionsTerminalScreen::follow_selection_in_detail() {
@@ -382,8 +395,11 @@ void MissionsTerminalScreen::answer_wait(ui::ScreenContext& ctx, ReplyWait::Choi
 }
 
 void MissionsTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  // The question takes the frame's keys itself.
-  if (dialog_this_frame_ || abandon_dialog_) return;
+  // The question takes its own keys.
+  if (abandon_dialog_) {
+    if (abandon_dialog_->take_key(ctx, action)) answer_abandon_dialog(ctx);
+    return;
+  }
   if (wait_.gave_up()) {
     answer_wait(ctx, wait_.handle_input(ctx, action));
     return;

@@ -135,27 +135,28 @@ ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*
   const ui::PanelLayout layout = frame_.layout(ctx);
   lay_out(layout);
   focus_.update(ctx, button_list());
-  const gfx::TextInput& input = ctx.input();
   // E and L act with the frame's actions, where the first of them was
   // typed (so a close typed before them leaves them nothing to act on), and
   // win over a click in the same frame.
   frame_key_ = chosen_key(ctx);
-  if (frame_key_) return ui::screen_transition::None{};
-  if (input.left_pressed) {
-    const float x0 = extract_.rect.x;
-    if (layout.close_clicked) {
-      queue_close(ctx);
-    } else if (pointer_.x >= x0 && pointer_.x < x0 + kButtonWidth) {
-      const std::array<ui::Button*, 3> buttons = button_list();
-      for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (!within_rows(pointer_.y, *buttons[i])) continue;
-        focus_.select(i);
-        choose(ctx, i);
-        break;
-      }
+  clicks_yield_ = frame_key_.has_value();
+  return ui::screen_transition::None{};
+}
+
+void PadChoiceScreen::handle_clicks(ui::ScreenContext& ctx) {
+  if (clicks_yield_ || !ctx.input().left_pressed) return;
+  const float x0 = extract_.rect.x;
+  if (frame_.layout(ctx).close_clicked) {
+    queue_close(ctx);
+  } else if (pointer_.x >= x0 && pointer_.x < x0 + kButtonWidth) {
+    const std::array<ui::Button*, 3> buttons = button_list();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      if (!within_rows(pointer_.y, *buttons[i])) continue;
+      focus_.select(i);
+      choose(ctx, i);
+      break;
     }
   }
-  return ui::screen_transition::None{};
 }
 
 void PadChoiceScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {

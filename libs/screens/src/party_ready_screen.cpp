@@ -232,8 +232,13 @@ ui::ScreenTransition PartyReadyScreen::update(ui::ScreenContext& ctx, float dt) 
     starter_.label = armed ? "WEAPON EQUIPPED" : "STANDARD ISSUE";
     if (!starter_.enabled) starter_.hovered = false;
   }
-  handle_click(ctx);
   return ui::screen_transition::None{};
+}
+
+void PartyReadyScreen::handle_clicks(ui::ScreenContext& ctx) {
+  // Called off, or the drop is on its way: nothing is left to choose.
+  if (cancelled_ || launching_) return;
+  handle_click(ctx);
 }
 
 void PartyReadyScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {

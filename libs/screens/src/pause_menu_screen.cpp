@@ -74,15 +74,16 @@ void PauseMenuScreen::choose(ui::ScreenContext& ctx, std::size_t index) {
     return;
   }
   leaving_by_ = index;
+  // The question stands over the menu: the frame's later presses were not
+  // meant for it.
+  ctx.end_presses();
 }
 
-void PauseMenuScreen::run_leave_dialog(ui::ScreenContext& ctx) {
-  // The rest of the double click or key burst that chose the button does
-  // not answer the question.
-  leave_dialog_->update(ctx, frame_screen_size(ctx));
-  if (!leave_dialog_->decided()) return;
+void PauseMenuScreen::answer_leave_dialog(ui::ScreenContext& ctx) {
   const ui::ConfirmResult answer = leave_dialog_->result;
   leave_dialog_.reset();
+  // The question is gone: the frame's later presses were meant for it.
+  ctx.end_presses();
   if (answer == ui::ConfirmResult::Confirmed) {
     queue_button_action(ctx, leaving_by_);
   } else if (answer == ui::ConfirmResult::Offered) {
@@ -111,7 +112,6 @@ void PauseMenuScreen::on_window_close(ui::ScreenContext& ctx, bool opened_for_it
 
 ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   pointer_ = frame_pointer(ctx);
-  dialog_this_frame_ = leave_dialog_.has_value();
   // The buttons stand in the panel also under a question, which the window's
   // close may open before the menu was ever shown.
   const ui::PanelLayout layout = frame_.layout(ctx);
@@ -121,14 +121,22 @@ ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*
   }
   if (leave_dialog_) {
     focus_.cover(ctx);
-    run_leave_dialog(ctx);
+    leave_dialog_->place(ctx, frame_screen_size(ctx));
     return ui::screen_transition::None{};
   }
   focus_.update(ctx, button_list());
-  if (!ctx.input().left_pressed) return ui::screen_transition::None{};
-  if (layout.close_clicked) {
+  return ui::screen_transition::None{};
+}
+
+void PauseMenuScreen::handle_clicks(ui::ScreenContext& ctx) {
+  if (leave_dialog_) {
+    if (leave_dialog_->take_click(ctx, frame_screen_size(ctx))) answer_leave_dialog(ctx);
+    return;
+  }
+  if (!ctx.input().left_pressed) return;
+  if (frame_.layout(ctx).close_clicked) {
     queue_close(ctx);
-    return ui::screen_transition::None{};
+    return;
   }
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     if (!button_clicked(buttons_[i], ctx)) continue;
@@ -136,12 +144,14 @@ ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*
     choose(ctx, i);
     break;
   }
-  return ui::screen_transition::None{};
 }
 
 void PauseMenuScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   // Under the question its own keys answer it; Escape there keeps the menu.
-  if (dialog_this_frame_ || leave_dialog_) return;
+  if (leave_dialog_) {
+    if (leave_dialog_->take_key(ctx, action)) answer_leave_dialog(ctx);
+    return;
+  }
   if (close_on_cancel(ctx, action) || focus_.step(action, button_list())) return;
   if (const std::optional<std::size_t> chosen = focus_.confirmed(ctx, action, button_list()))
     choose(ctx, *chosen);

@@ -205,13 +205,14 @@ ui::ScreenTransition RecyclerScreen::update(ui::ScreenContext& ctx, float /*dt*/
   now_ = frame_time(ctx);
   pointer_ = frame_pointer(ctx);
   const ui::PanelLayout layout = frame_.layout(ctx);
-  if (layout.close_clicked && !pending_) {
-    queue_close(ctx);
-    return ui::screen_transition::None{};
-  }
   answer_wait(ctx, wait_.update(ctx, !items_, layout.content));
   take_incoming(now_);
   expire(now_);
+  // Closed while a salvage was pending: the screen goes once its answer is in.
+  if (close_when_answered_ && !pending_) {
+    queue_close(ctx);
+    return ui::screen_transition::None{};
+  }
 
   const float cy = layout.content.y;
   refresh_button();
@@ -224,9 +225,19 @@ ui::ScreenTransition RecyclerScreen::update(ui::ScreenContext& ctx, float /*dt*/
   cursor_.fit_view(layout.content.y + layout.content.h - (cy + kListTop - kRowRise));
   rebuild_rows(layout);
   place_button(recycle_button_, {columns(layout).yields, cy + kButtonTop}, pointer_);
-  if (!pending_) handle_clicks(ctx, now_);
   cursor_.scroll_wheel(ctx.input().wheel, true);
   return ui::screen_transition::None{};
+}
+
+void RecyclerScreen::handle_clicks(ui::ScreenContext& ctx) {
+  now_ = frame_time(ctx);
+  if (pending_) return;
+  if (frame_.layout(ctx).close_clicked) {
+    queue_close(ctx);
+    return;
+  }
+  answer_wait(ctx, wait_.handle_clicks(ctx));
+  click_list(ctx, now_);
 }
 
 void RecyclerScreen::take_incoming(double now) {
@@ -272,7 +283,7 @@ std::optional<std::size_t> RecyclerScreen::row_at(gfx::Point point) const {
   return std::nullopt;
 }
 
-void RecyclerScreen::handle_clicks(ui::ScreenContext& ctx, double now) {
+void RecyclerScreen::click_list(ui::ScreenContext& ctx, double now) {
   const gfx::TextInput& input = ctx.input();
   if (input.right_pressed) {
     if (const std::optional<std::size_t> row = row_at(pointer_)) {
@@ -313,6 +324,12 @@ void RecyclerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction&
     // E closes as it does once the list is shown.
     const bool close = action.kind == ui::InputActionKind::KeyE && ctx.key_aimed_at(action, kCloseMeaning);
     answer_wait(ctx, close ? ReplyWait::Choice::Close : wait_.handle_input(ctx, action));
+    return;
+  }
+  if (pending_) {
+    // A close waits for the salvage's answer; nothing else acts meanwhile.
+    const bool close = action.kind == ui::InputActionKind::KeyE || action.kind == ui::InputActionKind::KeyEscape;
+    if (close && ctx.key_aimed_at(action, kCloseMeaning)) close_when_answered_ = true;
     return;
   }
   if (!accepts_input() || !wait_.admits(action)) return;

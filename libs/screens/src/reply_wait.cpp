@@ -82,6 +82,11 @@ ReplyWait::Choice ReplyWait::update(const ui::ScreenContext& ctx, bool waiting, 
   const gfx::Point pointer = frame_pointer(ctx);
   place_button(retry_, {retry_.rect.x, retry_.rect.y}, pointer);
   place_button(close_, {close_.rect.x, close_.rect.y}, pointer);
+  return Choice::None;
+}
+
+ReplyWait::Choice ReplyWait::handle_clicks(const ui::ScreenContext& ctx) {
+  if (!gave_up_) return Choice::None;
   if (button_clicked(retry_, ctx)) return retry();
   if (button_clicked(close_, ctx)) return Choice::Close;
   return Choice::None;

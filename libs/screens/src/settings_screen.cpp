@@ -68,23 +68,29 @@ ui::ScreenTransition SettingsScreen::update(ui::ScreenContext& ctx, float /*dt*/
   place_button(manage_, {right_column, panel.y + kManageTop}, pointer_);
   place_button(back_, {panel.x + (panel.w - kButtonWidth) / 2.0f, panel.y + panel.h - kBackRise}, pointer_);
   focus_.update(ctx, button_list());
-  if (!ctx.input().left_pressed) return ui::screen_transition::None{};
-  if (layout.close_clicked) return ui::screen_transition::Pop{};
+  return ui::screen_transition::None{};
+}
+
+void SettingsScreen::handle_clicks(ui::ScreenContext& ctx) {
+  if (!ctx.input().left_pressed) return;
+  if (frame_.layout(ctx).close_clicked) {
+    queue_close(ctx);
+    return;
+  }
   if (button_clicked(toggle_, ctx)) {
     focus_.select(0);
     toggle(ctx);
-    return ui::screen_transition::None{};
+    return;
   }
   if (button_clicked(manage_, ctx)) {
     manage_.selected = true;
     ctx.actions.push_back(ui::ui_action::OpenAccountSettings{});
-    return ui::screen_transition::None{};
+    return;
   }
   if (button_clicked(back_, ctx)) {
     back_.selected = true;
-    return ui::screen_transition::Pop{};
+    queue_close(ctx);
   }
-  return ui::screen_transition::None{};
 }
 
 void SettingsScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {

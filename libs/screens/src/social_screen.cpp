@@ -216,16 +216,30 @@ ui::ScreenTransition SocialScreen::update(ui::ScreenContext& ctx, float dt) {
 
   const ui::PanelLayout layout = frame_.layout(ctx);
   scroll(ctx, layout);
-  const bool dialog_was_open = dialog_.has_value();
-  if (add_friend_active_) {
-    edit_box(ctx, layout, dt);
-  } else if (!dialog_was_open) {
-    handle_click(ctx, layout, false);
-  }
-  if (dialog_was_open) run_dialog(ctx);
-  dialog_this_frame_ = dialog_was_open || dialog_.has_value();
+  if (add_friend_active_) edit_box(ctx, dt);
+  if (dialog_) dialog_->place(ctx, frame_screen_size(ctx));
   if (const std::optional<float> vertical = arrow_vertical(ctx.input())) nav_press_.hold(*vertical);
   return ui::screen_transition::None{};
+}
+
+void SocialScreen::handle_clicks(ui::ScreenContext& ctx) {
+  if (dialog_) {
+    if (dialog_->take_click(ctx, frame_screen_size(ctx))) answer_dialog(ctx);
+    return;
+  }
+  if (!ctx.input().left_pressed) return;
+  const ui::PanelLayout layout = frame_.layout(ctx);
+  if (!add_friend_active_) {
+    handle_click(ctx, layout, false);
+    return;
+  }
+  // A click outside the add box leaves it, and acts where it landed.
+  const std::optional<float> box_y = social_box_row_y(inputs(ctx), placement(layout.content));
+  if (box_y && ui::rect_contains(social_box_rect(layout.content, *box_y), pointer_)) return;
+  add_friend_active_ = false;
+  last_query_.clear();
+  ctx.actions.push_back(act::SocialClearSearch{});
+  handle_click(ctx, layout, true);
 }
 
 void SocialScreen::watch_invite(const ui::ScreenContext& ctx) {
@@ -309,7 +323,7 @@ void SocialScreen::scroll(const ui::ScreenContext& ctx, const ui::PanelLayout& l
   offset = std::clamp(offset - kSocialWheelStep * wheel, 0.0f, largest);
 }
 
-void SocialScreen::edit_box(ui::ScreenContext& ctx, const ui::PanelLayout& layout, float dt) {
+void SocialScreen::edit_box(ui::ScreenContext& ctx, float dt) {
   const gfx::TextInput& input = ctx.input();
   // A name character is appended while the text holds at most
   // kFriendNameAppendLimit bytes; typing and Backspaces apply in order.
@@ -329,13 +343,6 @@ void SocialScreen::edit_box(ui::ScreenContext& ctx, const ui::PanelLayout& layou
       if (query.size() >= kMinSearchBytes) ctx.actions.push_back(act::SocialSearchPlayers{query});
     }
   }
-  if (!input.left_pressed) return;
-  const std::optional<float> box_y = social_box_row_y(inputs(ctx), placement(layout.content));
-  if (box_y && ui::rect_contains(social_box_rect(layout.content, *box_y), pointer_)) return;
-  add_friend_active_ = false;
-  last_query_.clear();
-  ctx.actions.push_back(act::SocialClearSearch{});
-  handle_click(ctx, layout, true);
 }
 
 void SocialScreen::handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& layout, bool box_counts_active) {
@@ -375,18 +382,21 @@ void SocialScreen::press(ui::ScreenContext& ctx, const SocialAction& action) {
   }
 }
 
-void SocialScreen::open_confirm(const ui::ScreenContext& ctx, const SocialAction& action) {
+void SocialScreen::open_confirm(ui::ScreenContext& ctx, const SocialAction& action) {
   DialogText text = dialog_text(action, inputs(ctx));
   dialog_.emplace(std::string(text.title), std::move(text.message), std::string(text.confirm),
                   ui::ButtonStyle::Red);
   pending_confirm_ = SocialConfirm{action};
+  // The question stands over the lists: the frame's later presses were not
+  // meant for it.
+  ctx.end_presses();
 }
 
-void SocialScreen::run_dialog(ui::ScreenContext& ctx) {
-  dialog_->update(ctx, frame_screen_size(ctx));
-  if (!dialog_->decided()) return;
+void SocialScreen::answer_dialog(ui::ScreenContext& ctx) {
   const bool confirmed = dialog_->result == ui::ConfirmResult::Confirmed;
   dialog_.reset();
+  // The question is gone: the frame's later presses were meant for it.
+  ctx.end_presses();
   std::optional<SocialConfirm> pending = std::exchange(pending_confirm_, std::nullopt);
   if (confirmed && pending) (void)queue_social_action(ctx, pending->action);
 }
@@ -505,7 +515,10 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
   // The held keys are followed under a dialog too, so a key released there
   // counts as a fresh press afterwards.
   const int nav_step = action.kind == Kind::Move ? nav_press_.step(action.value.y) : 0;
-  if (dialog_this_frame_ || dialog_) return;
+  if (dialog_) {
+    if (dialog_->take_key(ctx, action)) answer_dialog(ctx);
+    return;
+  }
   if (add_friend_active_) {
     if (action.kind == Kind::KeyEnter && ctx.key_aimed_at(action, "send a friend request")) {
       submit_box(ctx);

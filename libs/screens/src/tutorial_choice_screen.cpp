@@ -98,19 +98,24 @@ ui::ScreenTransition TutorialChoiceScreen::update(ui::ScreenContext& ctx, float 
   } else if (const std::optional<std::size_t> hovered = hover_.moved_onto(pointer, l.cards)) {
     selected_ = *hovered == 0 ? kStandard : kAccelerated;
   }
-  if (input.left_pressed) {
-    if (ui::layout_panel(tutorial_panel_spec(), {input.screen_w, input.screen_h}, pointer, true)
-            .close_clicked) {
-      go_back(ctx);
-    } else if (ui::rect_contains(l.buttons[0], pointer)) {
-      selected_ = kStandard;
-      confirm(ctx);
-    } else if (ui::rect_contains(l.buttons[1], pointer)) {
-      selected_ = kAccelerated;
-      confirm(ctx);
-    }
-  }
   return ui::screen_transition::None{};
+}
+
+void TutorialChoiceScreen::handle_clicks(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  if (!input.left_pressed) return;
+  const gfx::Point screen{input.screen_w, input.screen_h};
+  const TutorialChoiceLayout l = layout(screen);
+  const gfx::Point pointer{input.pointer_x, input.pointer_y};
+  if (ui::layout_panel(tutorial_panel_spec(), screen, pointer, true).close_clicked) {
+    go_back(ctx);
+  } else if (ui::rect_contains(l.buttons[0], pointer)) {
+    selected_ = kStandard;
+    confirm(ctx);
+  } else if (ui::rect_contains(l.buttons[1], pointer)) {
+    selected_ = kAccelerated;
+    confirm(ctx);
+  }
 }
 
 void TutorialChoiceScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {

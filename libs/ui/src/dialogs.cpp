@@ -1,4 +1,7 @@
 #include "ferrow/ui/dialogs.hpp"
+
+#include "ferrow/ui/input_actions.hpp"
+#include "ferrow/ui/press_rules.hpp"
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -246,26 +249,34 @@ void ConfirmDialog::update(bool left_pressed, std::span<const gfx::Key> keys_in_
   result = *answer;
 }
 
-void ConfirmDialog::update(const ScreenContext& ctx, gfx::Point screen) {
-  if (decided()) return;
+void ConfirmDialog::place(const ScreenContext& ctx, gfx::Point screen) {
+  const gfx::TextInput& input = ctx.input();
+  update(false, {}, {input.pointer_x, input.pointer_y}, screen);
+}
+
+bool ConfirmDialog::take_key(const ScreenContext& ctx, const InputAction& action) {
+  if (decided()) return false;
+  const std::optional<gfx::Key> key = action_key(action);
+  if (!key) return false;
+  const std::optional<ConfirmResult> answer = key_answer(*this, *key);
+  if (!answer || !ctx.key_aimed_at(action, answer_meaning(*answer, title))) return false;
+  result = *answer;
+  return true;
+}
+
+bool ConfirmDialog::take_click(const ScreenContext& ctx, gfx::Point screen) {
+  if (decided()) return false;
   const gfx::TextInput& input = ctx.input();
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
   update(false, {}, pointer, screen);  // lays the buttons out
   // A press answers only as a press of its own: the rest of the double click
   // that opened the question began on the control that asked, which meant
   // something else, wherever that control lies under the box.
-  bool press = false;
-  if (input.left_pressed) {
-    if (const std::optional<ConfirmResult> answer = press_answer(*this, pointer, screen)) {
-      press = ctx.press_aimed_at(answer_meaning(*answer, title));
-    }
-  }
-  std::vector<gfx::Key> keys;
-  for (const gfx::Key key : input.pressed_keys()) {
-    const std::optional<ConfirmResult> answer = key_answer(*this, key);
-    if (answer && ctx.key_aimed_at(key, answer_meaning(*answer, title))) keys.push_back(key);
-  }
-  update(press, keys, pointer, screen);
+  if (!input.left_pressed) return false;
+  const std::optional<ConfirmResult> answer = press_answer(*this, pointer, screen);
+  if (!answer || !ctx.press_aimed_at(answer_meaning(*answer, title))) return false;
+  update(true, {}, pointer, screen);
+  return decided();
 }
 
 void ConfirmDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -284,7 +286,9 @@ LeftEdges left_edges(const gfx::TextInput& input) {
   };
   const std::span<const gfx::ButtonEdge> recorded = input.left_button_edges();
   if (!recorded.empty()) {
-    for (const gfx::ButtonEdge& edge : recorded) add(edge.down, edge.at);
+    std::copy(recorded.begin(), recorded.begin() + static_cast<std::ptrdiff_t>(std::min(recorded.size(), out.edges.size())),
+              out.edges.begin());
+    out.count = std::min(recorded.size(), out.edges.size());
     return out;
   }
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
@@ -317,6 +321,71 @@ LeftGesture left_gesture(const gfx::TextInput& input, bool holding) {
     }
   }
   return gesture;
+}
+
+// ---- ClickPlaces ----
+
+namespace {
+
+// Whether the left button was held when the frame began.
+bool left_held_before(const gfx::TextInput& input, const LeftEdges& edges) {
+  return edges.count > 0 ? !edges.begin()->down : input.left_down;
+}
+
+void keep_left_edges(gfx::TextInput& out, std::span<const gfx::ButtonEdge> kept, bool held_before) {
+  out.left_edges.fill(gfx::ButtonEdge{});
+  std::copy(kept.begin(), kept.end(), out.left_edges.begin());
+  out.left_edge_count = kept.size();
+  out.left_pressed = std::any_of(kept.begin(), kept.end(), [](const gfx::ButtonEdge& e) { return e.down; });
+  out.left_released = std::any_of(kept.begin(), kept.end(), [](const gfx::ButtonEdge& e) { return !e.down; });
+  out.left_down = kept.empty() ? held_before : kept.back().down;
+}
+
+}  // namespace
+
+ClickPlaces click_places(const gfx::TextInput& input) {
+  ClickPlaces out;
+  // Kept in order, each place once.
+  const auto note = [&out](std::uint8_t place) {
+    std::size_t at = 0;
+    while (at < out.count && out.places[at] < place) ++at;
+    if ((at < out.count && out.places[at] == place) || out.count == out.places.size()) return;
+    for (std::size_t i = out.count; i > at; --i) out.places[i] = out.places[i - 1];
+    out.places[at] = place;
+    ++out.count;
+  };
+  for (const gfx::ButtonEdge& edge : left_edges(input)) note(edge.place);
+  if (input.right_pressed) note(input.right_press_place);
+  return out;
+}
+
+gfx::TextInput without_clicks(const gfx::TextInput& input) {
+  gfx::TextInput out = input;
+  keep_left_edges(out, {}, input.left_down);
+  out.right_pressed = false;
+  return out;
+}
+
+gfx::TextInput clicks_at(const gfx::TextInput& input, std::uint8_t place) {
+  gfx::TextInput out = input.masked();
+  out.ctrl = input.ctrl;
+  out.shift = input.shift;
+  out.alt = input.alt;
+  out.right_down = input.right_down;
+  out.right_press_place = input.right_press_place;
+  const LeftEdges edges = left_edges(input);
+  bool held = left_held_before(input, edges);
+  std::array<gfx::ButtonEdge, gfx::kMaxButtonEdges> kept{};
+  std::size_t count = 0;
+  for (const gfx::ButtonEdge& edge : edges) {
+    if (edge.place < place) held = edge.down;
+    if (edge.place == place) kept[count++] = edge;
+  }
+  keep_left_edges(out, std::span<const gfx::ButtonEdge>(kept.data(), count), held);
+  out.right_pressed = input.right_pressed && input.right_press_place == place;
+  // Pressed at a later place, the right button was not yet down here.
+  if (input.right_pressed && input.right_press_place > place) out.right_down = false;
+  return out;
 }
 
 // ---- RequestLatch ----

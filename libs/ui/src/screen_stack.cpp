@@ -36,6 +36,36 @@ std::optional<ScreenKind> kind_closed_by(const UiAction& action) {
   return std::nullopt;
 }
 
+// Whether carrying out `action` puts a screen over the one that queued it,
+// whatever stands on the stack: a station, menu or form it opens.
+bool always_opens_a_screen(const UiAction& action) {
+  return action.get_if<ui_action::OpenControlsHelp>() != nullptr ||
+         action.get_if<ui_action::OpenExpeditionLaunch>() != nullptr ||
+         action.get_if<ui_action::OpenOperationsTerminal>() != nullptr ||
+         action.get_if<ui_action::OpenMissionTracker>() != nullptr ||
+         action.get_if<ui_action::OpenHackTerminal>() != nullptr ||
+         action.get_if<ui_action::OpenCraftingBench>() != nullptr ||
+         action.get_if<ui_action::OpenContainer>() != nullptr ||
+         action.get_if<ui_action::OpenRecycler>() != nullptr ||
+         action.get_if<ui_action::OpenAccountUpgrade>() != nullptr ||
+         action.get_if<ui_action::OpenAccountSettings>() != nullptr;
+}
+
+// The kind of screen `action` opens unless one of that kind is on the stack
+// already: the toggles (whose other branch closes it), the pause menu, which
+// Escape opens where it closes nothing, and the settings.
+std::optional<ScreenKind> kind_opened_by(const UiAction& action) {
+  if (const std::optional<ScreenKind> kind = kind_closed_by(action);
+      kind && action.get_if<ui_action::CloseSocial>() == nullptr) {
+    return kind;
+  }
+  if (action.get_if<ui_action::OpenPauseMenu>() != nullptr || action.get_if<ui_action::Escape>() != nullptr) {
+    return ScreenKind::PauseMenu;
+  }
+  if (action.get_if<ui_action::OpenSettings>() != nullptr) return ScreenKind::Settings;
+  return std::nullopt;
+}
+
 bool lies_within(const gfx::Rect& inner, const gfx::Rect& outer) {
   return outer.x <= inner.x && inner.x + inner.w <= outer.x + outer.w && outer.y <= inner.y &&
          inner.y + inner.h <= outer.y + outer.h;
@@ -171,6 +201,8 @@ void ScreenStack::update(ScreenContext& ctx, float dt) {
   ++frame_;
   presses_.observe(frame_input, frame_);
   top_input_ = gate_.filter(frame_input, presses_, frame_);
+  // The buttons' presses and releases wait for their place among the keys.
+  top_update_input_ = without_clicks(top_input_);
   held_ = {frame_input.left_down, frame_input.right_down, frame_input.space_down};
   const gfx::TextInput masked = frame_input.masked();
   std::array<ScreenTransition, kMaxScreens> results{};
@@ -179,15 +211,15 @@ void ScreenStack::update(ScreenContext& ctx, float dt) {
   ctx.presses = &presses_;
   for (std::size_t i = count; i-- > 0;) {
     ctx.has_focus = i == top_index;
-    ctx.text = ctx.has_focus ? &top_input_ : &masked;
+    ctx.text = ctx.has_focus ? &top_update_input_ : &masked;
+    ctx.presses_ended = false;
     const std::size_t queued_before = ctx.actions.size();
     results[i] = screens_[i].screen->update(ctx, dt);
     note_queued(ctx.actions, queued_before, origin_at(i));
-    if (i == top_index && took_its_close(i, std::span<const UiAction>(ctx.actions).subspan(queued_before))) {
-      top_closed_in_ = frame_;
-    }
+    if (i == top_index && ended_its_presses(i, ctx, queued_before)) top_ended_in_ = frame_;
   }
   ctx.has_focus = true;
+  ctx.presses_ended = false;
 
   // From the highest position down, so that lower positions stay valid.
   const Screen* before = top();
@@ -213,33 +245,64 @@ void ScreenStack::handle_input(ScreenContext& ctx, std::span<const InputAction> 
   Screen* screen = top();
   if (screen == nullptr) return;
   ctx.presses = &presses_;
+  ctx.text = &top_input_;
   const std::size_t top_index = screens_.size() - 1;
   const std::size_t queued_before = ctx.actions.size();
-  std::size_t handed = 0;
-  while (top_closed_in_ != frame_ && handed < actions.size()) {
-    const InputAction& action = actions[handed++];
-    if (!gate_.admits(action, frame_)) continue;
+  const ClickPlaces clicks = click_places(top_input_);
+  const std::uint8_t* next_click = clicks.begin();
+  const auto ended = [&] { return top_ended_in_ == frame_ || screen->closing(); };
+  // Hands `press` to the top screen and notes whether it ended the screen's presses.
+  const auto hand = [&](auto&& press) {
+    ctx.presses_ended = false;
     const std::size_t before = ctx.actions.size();
-    screen->handle_input(ctx, action);
-    if (took_its_close(top_index, std::span<const UiAction>(ctx.actions).subspan(before)))
-      top_closed_in_ = frame_;
+    press();
+    if (ended_its_presses(top_index, ctx, before)) top_ended_in_ = frame_;
+    ctx.presses_ended = false;
+  };
+  // The runs of button changes that came before the frame's key press number
+  // `place` (or with a button's action at `place`).
+  const auto clicks_through = [&](std::size_t place) {
+    for (; !ended() && next_click != clicks.end() && *next_click <= place; ++next_click) {
+      top_click_input_ = clicks_at(top_input_, *next_click);
+      ctx.text = &top_click_input_;
+      hand([&] { screen->handle_clicks(ctx); });
+      ctx.text = &top_input_;
+    }
+  };
+  std::size_t handed = 0;
+  while (!ended() && handed < actions.size()) {
+    const InputAction& action = actions[handed];
+    if (is_button_action(action)) {
+      clicks_through(action.place);
+    } else if (action_key(action)) {
+      clicks_through(action.press);
+    }
+    if (ended()) break;
+    ++handed;
+    if (!gate_.admits(action, frame_)) continue;
+    hand([&] { screen->handle_input(ctx, action); });
   }
-  if (top_closed_in_ == frame_) report_presses_after_close(actions.subspan(handed));
+  clicks_through(gfx::kUnlistedPress);
+  if (ended()) report_presses_after_close(actions.subspan(handed), next_click != clicks.end());
   note_queued(ctx.actions, queued_before, top_origin());
 }
 
-bool ScreenStack::took_its_close(std::size_t index, std::span<const UiAction> queued) const {
-  if (screens_.at(index).screen->closing()) return true;
-  return std::any_of(queued.begin(), queued.end(),
-                     [&](const UiAction& action) { return closes_screen_at(index, action); });
+bool ScreenStack::ended_its_presses(std::size_t index, const ScreenContext& ctx, std::size_t queued_before) const {
+  if (ctx.presses_ended || screens_.at(index).screen->closing()) return true;
+  const std::span<const UiAction> queued = std::span<const UiAction>(ctx.actions).subspan(queued_before);
+  return std::any_of(queued.begin(), queued.end(), [&](const UiAction& action) {
+    return closes_screen_at(index, action) || opens_over_screen_at(index, action);
+  });
 }
 
-void ScreenStack::report_presses_after_close(std::span<const InputAction> rest) const {
-  const auto presses = static_cast<std::size_t>(std::count_if(
-      rest.begin(), rest.end(), [](const InputAction& action) { return action_key(action).has_value(); }));
-  if (presses == 0 || screens_.empty()) return;
+void ScreenStack::report_presses_after_close(std::span<const InputAction> rest, bool clicks_left) const {
+  const auto presses = static_cast<std::size_t>(std::count_if(rest.begin(), rest.end(), [](const InputAction& action) {
+    return action_key(action).has_value() || is_button_action(action);
+  }));
+  if ((presses == 0 && !clicks_left) || screens_.empty()) return;
   FERROW_LOG_REPEATS(Info, kScreenLogTarget,
-                     "Presses after a close dropped: the screen they came to had closed",
+                     "Presses after a change of the top screen dropped: the screen they came to had closed or "
+                     "was covered",
                      {"screen", screen_kind_name(screens_.back().screen->type_id())}, {"presses", presses});
 }
 
@@ -253,6 +316,13 @@ bool ScreenStack::closes_screen_at(std::size_t index, const UiAction& action) co
   if (!kind || !is_kind(*screens_[index].screen, *kind)) return false;
   return std::none_of(screens_.begin() + static_cast<std::ptrdiff_t>(index) + 1, screens_.end(),
                       [&](const Slot& above) { return is_kind(*above.screen, *kind); });
+}
+
+bool ScreenStack::opens_over_screen_at(std::size_t index, const UiAction& action) const {
+  if (index >= screens_.size() || closes_screen_at(index, action)) return false;
+  if (always_opens_a_screen(action)) return true;
+  const std::optional<ScreenKind> kind = kind_opened_by(action);
+  return kind && !contains(*kind);
 }
 
 bool ScreenStack::escape_closes_top() const {

@@ -115,6 +115,11 @@ struct Frame {
     ui::ScreenContext ctx = context();
     (void)screen.update(ctx, dt);
   }
+  // The frame's clicks, handed after its update as the stack hands them.
+  void clicks(GameScreen& screen) {
+    ui::ScreenContext ctx = context();
+    screen.handle_clicks(ctx);
+  }
   void press(GameScreen& screen, ui::InputActionKind kind, std::uint8_t code = 0, Vec2 value = {}) {
     ui::ScreenContext ctx = context();
     screen.handle_input(ctx, ui::InputAction{kind, code, value});

@@ -345,6 +345,7 @@ TEST(GameScreenUpdate, GuestBadgeAnswersOnlyWhereAndWhenItIsDrawn) {
     frame.input.pointer_x = c.x;
     frame.input.pointer_y = 10.0f;
     frame.update(*screen, kDt);
+    frame.clicks(*screen);
     EXPECT_EQ(game::testing::actions_of<ui::ui_action::OpenAccountUpgrade>(frame.actions).size(),
               c.opens ? 1u : 0u)
         << c.x;

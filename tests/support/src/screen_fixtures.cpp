@@ -27,9 +27,12 @@ bool ProbeScreen::is_overlay() const {
   return options_.overlay;
 }
 
-ui::ScreenTransition ProbeScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
-  if (ctx.input().left_pressed) ++left_presses;
+ui::ScreenTransition ProbeScreen::update(ui::ScreenContext& /*ctx*/, float /*dt*/) {
   return ui::screen_transition::None{};
+}
+
+void ProbeScreen::handle_clicks(ui::ScreenContext& ctx) {
+  if (ctx.input().left_pressed) ++left_presses;
 }
 
 void ProbeScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {

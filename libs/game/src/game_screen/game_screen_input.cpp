@@ -58,9 +58,14 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
     }
     return;
   }
-  // 2. The players panel takes only its close keys.
+  // 2. The players panel takes only its close keys. Open or closed, the
+  // panel changes what the player sees: the frame's later presses were not
+  // meant for what shows now.
   if (players_panel.open) {
-    if (action.kind == K::KeyEscape || action.kind == K::KeyL) players_panel.open = false;
+    if (action.kind == K::KeyEscape || action.kind == K::KeyL) {
+      players_panel.open = false;
+      ctx.end_presses();
+    }
     return;
   }
   const proto::WorldSnapshot* snapshot = ctx.snapshot;
@@ -151,6 +156,7 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
       players_panel.open = true;
       players_panel.idle_time = 0.0f;
       players_panel.selected = 0;
+      ctx.end_presses();
       break;
     case K::MiddleClick:
       if (snapshot == nullptr) break;
@@ -179,6 +185,9 @@ void GameScreen::interact(ui::ScreenContext& ctx) {
     default: break;
   }
   send(ctx, proto::client_msg::Interact{focus.entity_id, focus.secondary_id});
+  // What is used answers with its own screen (a pad's choice, storage): the
+  // frame's later presses were not meant for the game beneath it.
+  ctx.end_presses();
 }
 
 }  // namespace ferrow::game

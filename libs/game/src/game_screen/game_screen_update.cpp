@@ -138,10 +138,7 @@ ui::ScreenTransition GameScreen::update(ui::ScreenContext& ctx, float dt) {
   // 12-13. Clock and the guest badge.
   elapsed += dt;
   pointer = {input.pointer_x, input.pointer_y};
-  if (ctx.is_guest && view_unlimited && input.left_pressed && guest_badge_drawn &&
-      rect_contains(*guest_badge_drawn, input.pointer_x, input.pointer_y)) {
-    ctx.actions.push_back(ui::ui_action::OpenAccountUpgrade{});
-  }
+  guest_badge_clickable = view_unlimited;
 
   // 15-22.
   if (snapshot != nullptr) {
@@ -195,20 +192,32 @@ void GameScreen::update_players_panel(ui::ScreenContext& ctx, float dt, bool com
   panel_players.clear();
   for (const RosterEntry& entry : roster)
     panel_players.push_back({entry.display_name, entry.player_id, entry.alive});
+  panel_rows = ui::PlayersPanel::rows(players_panel_input(ctx));
+}
+
+ui::PlayersPanelInput GameScreen::players_panel_input(const ui::ScreenContext& ctx) const {
   ui::PlayersPanelInput panel_input;
   panel_input.players = panel_players;
   if (ctx.social != nullptr) {
     if (ctx.social->party) panel_input.party = &*ctx.social->party;
     panel_input.invites = ctx.social->pending_invites;
   }
-  panel_input.local_id = ctx.snapshot->local_player.player_id;
-  panel_rows = ui::PlayersPanel::rows(panel_input);
+  if (ctx.snapshot != nullptr) panel_input.local_id = ctx.snapshot->local_player.player_id;
+  return panel_input;
+}
+
+void GameScreen::handle_clicks(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
-  if (input.left_pressed) {
-    if (const auto hit =
-            players_panel.hit_test(panel_input, {input.pointer_x, input.pointer_y}, players_panel_top)) {
+  if (!input.left_pressed) return;
+  if (players_panel.open && ctx.snapshot != nullptr) {
+    if (const auto hit = players_panel.hit_test(players_panel_input(ctx), {input.pointer_x, input.pointer_y},
+                                                players_panel_top)) {
       invite_from_panel(ctx, *hit);
     }
+  }
+  if (ctx.is_guest && guest_badge_clickable && guest_badge_drawn &&
+      rect_contains(*guest_badge_drawn, input.pointer_x, input.pointer_y)) {
+    ctx.actions.push_back(ui::ui_action::OpenAccountUpgrade{});
   }
 }
 

@@ -82,6 +82,9 @@ class AccountSettingsScreen final : public ui::Screen {
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   // Keys are read in update.
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
+  // Closed by Escape, its close box or CLOSE: its next update takes it off.
+  [[nodiscard]] bool closing() const override { return close_requested_; }
   void draw(ui::DrawContext& ctx) override;
   [[nodiscard]] bool captures_input() const override { return true; }
   [[nodiscard]] bool is_transparent() const override { return true; }
@@ -118,7 +121,6 @@ class AccountSettingsScreen final : public ui::Screen {
   // DISCORD, the password and its confirmation, wrapping.
   void step_focus(int by);
   void lay_out_buttons(const SettingsLayout& layout, gfx::Point pointer);
-  [[nodiscard]] ui::ScreenTransition edit(ui::ScreenContext& ctx, const SettingsLayout& layout);
   void set_success(std::string message);
   // The status's text and colour; no text while idle.
   [[nodiscard]] std::pair<std::string, gfx::Color> status_line() const;

@@ -58,6 +58,7 @@ class AccountUpgradeScreen final : public ui::Screen {
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   // Escape closes the form, except while the upgrade request is in flight.
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   [[nodiscard]] bool captures_input() const override { return true; }
   [[nodiscard]] bool is_transparent() const override { return true; }
@@ -76,7 +77,7 @@ class AccountUpgradeScreen final : public ui::Screen {
  private:
   [[nodiscard]] bool accepts_input() const;
   void take_reply();
-  void edit_form(ui::ScreenContext& ctx, const UpgradeLayout& layout);
+  void edit_form(ui::ScreenContext& ctx);
 
   std::string auth_url_;
   std::string access_token_;

@@ -54,6 +54,7 @@ class CraftingBenchScreen final : public OverlayScreen {
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::CraftingBench; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   bool on_client_event(const session::ClientEvent& event) override;
 
@@ -133,7 +134,8 @@ class CraftingBenchScreen final : public OverlayScreen {
   void start_scan();
   void craft_recipe(ui::ScreenContext& ctx, std::size_t index);
   void close_dialog();
-  bool handle_dialog_press(const ui::ScreenContext& ctx, const gfx::Rect& panel);
+  // Places the dialog's OK button where draw puts the box, hovered under the pointer.
+  void place_dialog_button(const gfx::Rect& panel);
   // The wheel and the up and down arrows scroll a dialog's long message.
   void scroll_dialog(const ui::ScreenContext& ctx, const gfx::Rect& panel);
   void place_buttons(const gfx::Rect& panel);

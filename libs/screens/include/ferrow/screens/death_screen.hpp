@@ -22,6 +22,7 @@ class DeathScreen final : public ui::Screen {
   // Space, Enter and Escape dismiss the recap once it has appeared; Up and
   // Down scroll its items.
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   [[nodiscard]] bool captures_input() const override { return true; }
   [[nodiscard]] bool is_transparent() const override { return true; }

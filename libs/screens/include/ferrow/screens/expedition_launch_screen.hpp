@@ -79,6 +79,7 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::ExpeditionLaunch; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   bool on_client_event(const session::ClientEvent& event) override;
 
@@ -138,7 +139,10 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   [[nodiscard]] static Availability availability(const ui::ScreenContext& ctx);
 
   void update_location_step(ui::ScreenContext& ctx);
-  void update_loadout_step(ui::ScreenContext& ctx);
+  void update_loadout_step(const ui::ScreenContext& ctx);
+  // A click on a location's card, and on a loadout's.
+  void click_location(const ui::ScreenContext& ctx);
+  void click_loadout(ui::ScreenContext& ctx);
   // The frame's number keys at the location and at the loadout step, taken
   // with the first digit's action.
   void choose_location_by_number(ui::ScreenContext& ctx);
@@ -160,9 +164,10 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   // Scrolls the loadout failure's reason as the frame's input asks; a scroll
   // shows the failure its whole time again.
   void scroll_failure(const ui::ScreenContext& ctx);
-  // Whether this frame's input takes the player back from the failure to the
-  // choice: a click, or a key other than the modifiers, the function keys, E
-  // (which closes the terminal) and, while the reason scrolls, Up and Down.
+  // Whether this frame's keys take the player back from the failure to the
+  // choice: a key other than the modifiers, the function keys, E (which
+  // closes the terminal) and, while the reason scrolls, Up and Down. A click
+  // does too (handle_clicks).
   [[nodiscard]] bool leaves_failure(const ui::ScreenContext& ctx);
   void leave_failure();
   // A press of `key` that continues the key burst that left the failure: the

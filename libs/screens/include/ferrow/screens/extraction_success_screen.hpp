@@ -34,6 +34,7 @@ class ExtractionSuccessScreen final : public ui::Screen {
   // (DOCK POD WITH SHIP unless the keys or the pointer moved on); Space and
   // Escape dismiss the recap.
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   [[nodiscard]] bool captures_input() const override { return true; }
   [[nodiscard]] bool is_transparent() const override { return true; }

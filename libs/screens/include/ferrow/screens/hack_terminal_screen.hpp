@@ -26,6 +26,7 @@ class HackTerminalScreen final : public OverlayScreen {
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::HackTerminal; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   bool on_client_event(const session::ClientEvent& event) override;
 

@@ -70,6 +70,7 @@ class IntroConnectScreen final : public ui::Screen {
   [[nodiscard]] bool is_overlay() const override { return false; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   [[nodiscard]] bool captures_input() const override { return true; }
   [[nodiscard]] bool is_transparent() const override { return false; }

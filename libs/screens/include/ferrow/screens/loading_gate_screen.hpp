@@ -139,6 +139,7 @@ class LoadingGateScreen final : public ui::Screen {
   [[nodiscard]] bool is_overlay() const override { return false; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   [[nodiscard]] bool captures_input() const override { return true; }
   [[nodiscard]] bool is_transparent() const override { return false; }
@@ -191,7 +192,8 @@ class LoadingGateScreen final : public ui::Screen {
   [[nodiscard]] bool shows_home_key() const;
   void return_home(ui::ScreenContext& ctx);
   void leave_to_sign_in(ui::ScreenContext& ctx);
-  void run_leave_dialog(ui::ScreenContext& ctx);
+  // The open question was answered: back to sign-in, the account form, or stay.
+  void answer_leave_dialog(ui::ScreenContext& ctx);
   [[nodiscard]] static ui::TextColumn failure_column();
 
   Origin origin_;

@@ -129,6 +129,7 @@ class LoginScreen final : public ui::Screen {
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   // Escape asks for the pause menu, unless it cancelled a Discord wait.
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   [[nodiscard]] bool captures_input() const override { return true; }
   [[nodiscard]] bool is_transparent() const override { return false; }

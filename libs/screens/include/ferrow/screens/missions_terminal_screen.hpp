@@ -88,6 +88,7 @@ class MissionsTerminalScreen final : public OverlayScreen {
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::MissionsTerminal; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   bool on_client_event(const session::ClientEvent& event) override;
 
@@ -161,7 +162,8 @@ class MissionsTerminalScreen final : public OverlayScreen {
   void track_selection(ui::ScreenContext& ctx) const;
   // What a key on the button labelled `label` does to the selection.
   [[nodiscard]] std::string key_meaning(std::string_view label) const;
-  void run_abandon_dialog(ui::ScreenContext& ctx);
+  // The abandon question was answered: abandon, or stay.
+  void answer_abandon_dialog(ui::ScreenContext& ctx);
   [[nodiscard]] const Detail& detail(const gfx::Font& font, float width) const;
 
   // What the detail pane's view shows of its parts: one that does not lie
@@ -218,7 +220,6 @@ class MissionsTerminalScreen final : public OverlayScreen {
   double now_ = 0.0;
   std::optional<ui::ConfirmDialog> abandon_dialog_;
   proto::MissionId abandon_id_{};
-  bool dialog_this_frame_ = false;  // the dialog was open in this frame's update
 };
 
 }  // namespace ferrow::screens

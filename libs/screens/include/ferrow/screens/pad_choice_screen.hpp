@@ -37,6 +37,7 @@ class PadChoiceScreen final : public OverlayScreen {
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::PadChoice; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   bool on_client_event(const session::ClientEvent& event) override;
 
@@ -66,6 +67,8 @@ class PadChoiceScreen final : public OverlayScreen {
   // The frame's E or L that may act, found by the update; the first E or L
   // action of the frame takes it, so the other one pressed acts not.
   std::optional<gfx::Key> frame_key_;
+  // The frame has an E or L that acts: its clicks do nothing.
+  bool clicks_yield_ = false;
 };
 
 // A key's hint, "[key]" at 13 px, centred in the 44 px strip at the right end

@@ -40,6 +40,7 @@ class PauseMenuScreen final : public OverlayScreen, public ui::WindowCloseAnswer
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::PauseMenu; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   void on_window_close(ui::ScreenContext& ctx, bool opened_for_it) override;
 
@@ -56,7 +57,8 @@ class PauseMenuScreen final : public OverlayScreen, public ui::WindowCloseAnswer
   [[nodiscard]] std::array<ui::Button*, kButtonCount> button_list();
   // The button's action, or for Log Out and Exit Game in a raid the question first.
   void choose(ui::ScreenContext& ctx, std::size_t index);
-  void run_leave_dialog(ui::ScreenContext& ctx);
+  // The open question was answered: leave, open the account form, or stay.
+  void answer_leave_dialog(ui::ScreenContext& ctx);
 
   bool no_exit_ = false;
   StationFrame frame_;
@@ -66,8 +68,6 @@ class PauseMenuScreen final : public OverlayScreen, public ui::WindowCloseAnswer
   std::optional<ui::ConfirmDialog> leave_dialog_;
   // The button the open question would go on with.
   std::size_t leaving_by_ = kLogOut;
-  // The frame's update found the question open: its keys are the question's.
-  bool dialog_this_frame_ = false;
   // The menu was put up for the window's close: staying closes it again.
   bool opened_for_close_ = false;
 };

@@ -51,8 +51,12 @@ class RecyclerScreen final : public OverlayScreen {
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Recycler; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   bool on_client_event(const session::ClientEvent& event) override;
+  // Closed (E or Escape) while a salvage was pending: it closes once the
+  // salvage's answer is in, or its wait ran out.
+  [[nodiscard]] bool closing() const override { return close_when_answered_; }
 
   // Takes a recycler list (any other state is dropped), keeping the selected
   // item by its kind and cell.
@@ -92,7 +96,9 @@ class RecyclerScreen final : public OverlayScreen {
   void take_incoming(double now);
   void expire(double now);
   void rebuild_rows(const ui::PanelLayout& layout);
-  void handle_clicks(ui::ScreenContext& ctx, double now);
+  // A click on the list or the recycle button, and the right button's
+  // one-step salvage.
+  void click_list(ui::ScreenContext& ctx, double now);
   [[nodiscard]] std::optional<std::size_t> row_at(gfx::Point point) const;
   [[nodiscard]] bool accepts_input() const { return items_.has_value() && !pending_; }
 
@@ -134,6 +140,7 @@ class RecyclerScreen final : public OverlayScreen {
   gfx::Point last_click_{};
   gfx::Point pointer_{};
   double now_ = 0.0;
+  bool close_when_answered_ = false;
 };
 
 // The item's name with its grade's prefix ("Pristine Viper"), or the plain

@@ -56,9 +56,11 @@ class ReplyWait {
   // The frame's step, with whether the screen still waits: the wait begins on
   // the first frame that waits and ends on one that does not; once it has
   // lasted its time, or the server refused, the message and the buttons are
-  // laid out in the middle of `area` and a click on a button is the answer
-  // (Retry starts the wait anew).
+  // laid out in the middle of `area`.
   Choice update(const ui::ScreenContext& ctx, bool waiting, const gfx::Rect& area);
+  // While the message shows: a click on a button is the answer (Retry starts
+  // the wait anew).
+  Choice handle_clicks(const ui::ScreenContext& ctx);
   // While the message shows: the keys' answer to `action` (none for a key
   // the message does not take, which the screen then ignores).
   Choice handle_input(const ui::ScreenContext& ctx, const ui::InputAction& action);

@@ -73,6 +73,7 @@ class SocialScreen final : public OverlayScreen {
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Social; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   // Its close box, Escape or O asked it to close; the next update does.
   [[nodiscard]] bool closing() const override { return close_requested_; }
@@ -106,15 +107,16 @@ class SocialScreen final : public OverlayScreen {
   void watch_notice();
   [[nodiscard]] bool lost_health(const ui::ScreenContext& ctx);
   void scroll(const ui::ScreenContext& ctx, const ui::PanelLayout& layout);
-  void edit_box(ui::ScreenContext& ctx, const ui::PanelLayout& layout, float dt);
+  void edit_box(ui::ScreenContext& ctx, float dt);
   void handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& layout, bool box_counts_active);
   // A click on a control the keys reach too puts the highlight there, in
   // that control's column.
   void highlight_clicked(const ui::ScreenContext& ctx, const SocialHitArea& area);
   void press(ui::ScreenContext& ctx, const SocialAction& action);
-  void run_dialog(ui::ScreenContext& ctx);
+  // The question was answered: the action it asked about, or nothing.
+  void answer_dialog(ui::ScreenContext& ctx);
   // Opens the dialog that confirms `action`, naming whom or what it acts on.
-  void open_confirm(const ui::ScreenContext& ctx, const SocialAction& action);
+  void open_confirm(ui::ScreenContext& ctx, const SocialAction& action);
   void navigate(const ui::ScreenContext& ctx, float vertical);
   // Moves the highlight with the focused column's lists when they changed
   // (SocialHighlight::follow).
@@ -177,8 +179,6 @@ class SocialScreen final : public OverlayScreen {
   // In a hideout the party leader is in too, the leader's own: decides
   // between "Join" and "Leave Hideout".
   bool leader_here_ = false;
-  // The frame's update found a dialog open: its keys are the dialog's.
-  bool dialog_this_frame_ = false;
 };
 
 }  // namespace ferrow::screens

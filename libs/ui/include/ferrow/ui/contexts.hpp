@@ -110,7 +110,15 @@ struct ScreenContext {
   bool is_guest = false;
   bool in_hideout = false;
   QuickMoveBinding quick_move{};
+  // Set by a screen during one of its presses (`end_presses`); the stack
+  // clears it before each press it hands out.
+  bool presses_ended = false;
 
+  // The press being handled changed what the player sees on top of this
+  // screen without closing it or opening a screen over it (a panel of its
+  // own opened or closed, a step back): the stack hands the screen none of
+  // the frame's later presses.
+  void end_presses() { presses_ended = true; }
   // The input this screen may read this frame.
   [[nodiscard]] const gfx::TextInput& input() const;
   // Whether this frame's left press may act on a control that now means

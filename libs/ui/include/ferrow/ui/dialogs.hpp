@@ -17,6 +17,7 @@
 namespace ferrow::ui {
 
 struct ScreenContext;
+struct InputAction;
 
 // Modal boxes a screen draws over its own content. The screen owns the record, calls
 // it from its update and draw, and drops it once it has its answer. Texts that come
@@ -78,11 +79,19 @@ struct ConfirmDialog {
   // the box (cancels). Does nothing once decided.
   void update(bool left_pressed, std::span<const gfx::Key> keys_in_order, gfx::Point pointer,
               gfx::Point screen);
-  // The same with the frame `ctx` lends the screen, under the press rules: a
-  // press (on either button or outside the box) or a key that is the rest of
-  // a double click or a key burst begun on something else (the control that
-  // opened the question) does not answer it.
-  void update(const ScreenContext& ctx, gfx::Point screen);
+  // The same with the frame `ctx` lends the screen, one press at a time, in
+  // the order of the frame's presses, under the press rules: a press (on
+  // either button or outside the box) or a key that is the rest of a double
+  // click or a key burst begun on something else (the control that opened
+  // the question) does not answer it.
+  // The frame's step: places and hit-tests the buttons.
+  void place(const ScreenContext& ctx, gfx::Point screen);
+  // A key press of the frame (the screen's `handle_input`); answers whether
+  // it decided the question.
+  bool take_key(const ScreenContext& ctx, const InputAction& action);
+  // The frame's run of clicks (the screen's `handle_clicks`); answers whether
+  // it decided the question.
+  bool take_click(const ScreenContext& ctx, gfx::Point screen);
   // Draws the veil, the box, the title (set smaller or cut when too wide), the
   // message (wrapped, at most kMaxMessageLines lines) and the buttons; nothing
   // once decided.

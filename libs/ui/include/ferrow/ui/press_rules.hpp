@@ -179,6 +179,33 @@ struct LeftEdges {
 // before a press when the button ends the frame down, else the press first.
 [[nodiscard]] LeftEdges left_edges(const gfx::TextInput& input);
 
+// Where the frame's button changes stand among its key presses. The stack
+// holds them back from the update walk and hands them to the top screen
+// (`Screen::handle_clicks`) in their place among the keys: one run at a time,
+// the changes that no key press came between.
+struct ClickPlaces {
+  // A place is how many of the frame's listed key presses went down before
+  // the run; each run's place once, in order.
+  std::array<std::uint8_t, gfx::kMaxButtonEdges + 1> places{};
+  std::size_t count = 0;
+
+  [[nodiscard]] const std::uint8_t* begin() const { return places.data(); }
+  [[nodiscard]] const std::uint8_t* end() const { return places.data() + count; }
+};
+// The places of the frame's runs of button changes: the left button's
+// presses and releases and the right button's press.
+[[nodiscard]] ClickPlaces click_places(const gfx::TextInput& input);
+// The frame without its button changes: no press or release of a button;
+// whether each is held is as the frame ends. Keys, typing, the pointer and
+// the clock stay.
+[[nodiscard]] gfx::TextInput without_clicks(const gfx::TextInput& input);
+// The frame's run of button changes at `place` alone: the left button's
+// presses and releases there and the right button's press, each button held
+// as it was once they happened, with the modifiers held, the pointer, the
+// window's size and the clock. No key, typing or wheel: those are the
+// update's and `handle_input`'s.
+[[nodiscard]] gfx::TextInput clicks_at(const gfx::TextInput& input, std::uint8_t place);
+
 // Hover selects only when the pointer moves onto an entry: a pointer resting
 // where an entry appears, or resting while the keys move the selection, does
 // not pick anything.

@@ -40,13 +40,23 @@ class Screen {
 
   [[nodiscard]] virtual ScreenKind type_id() const = 0;
   [[nodiscard]] virtual bool is_overlay() const = 0;
-  // Once per frame. Only the top screen has `ctx.has_focus` and the frame's
-  // input; the others see the masked input and keep their timers running.
+  // Once per frame, before any of the frame's presses. Only the top screen
+  // has `ctx.has_focus` and the frame's input, without its mouse button
+  // presses and releases (those come to `handle_clicks`); the others see the
+  // masked input and keep their timers running.
   virtual ScreenTransition update(ScreenContext& ctx, float dt) = 0;
   // The top screen only, once per action of the frame, in order, up to the
-  // press that closes it: the stack hands it none of the frame's later
-  // actions (see `closing`).
+  // press that ends its presses: one that closes it, opens a screen over it
+  // or changes what it shows on top (`ScreenContext::end_presses`). The stack
+  // hands it none of the frame's later actions (see `closing`).
   virtual void handle_input(ScreenContext& ctx, const InputAction& action) = 0;
+  // The top screen only, after `update`: the frame's presses and releases of
+  // the mouse buttons, in their place among its keys. Each run of button
+  // changes that no key press came between is handed once, in `ctx.input()`,
+  // before the actions of those changes reach `handle_input`; a run after the
+  // press that ends the screen's presses is not handed. Screens whose
+  // controls are clicked read the buttons here, never in `update`.
+  virtual void handle_clicks(ScreenContext& ctx);
   virtual void draw(DrawContext& ctx) = 0;
   // A second pass after every drawn screen's `draw`.
   virtual void draw_foreground(DrawContext& ctx);
@@ -56,10 +66,11 @@ class Screen {
   [[nodiscard]] virtual bool is_transparent() const = 0;
   // True when the screen consumed the event.
   virtual bool on_client_event(const session::ClientEvent& event);
-  // True once the screen has taken a press that closes it and its next
-  // update takes it off the stack (a Pop or a Replace). A screen that closes
-  // by queuing its close (CloseTop, or the toggle of its own kind) need not
-  // say so: the stack reads what it queued.
+  // True once the screen has taken a press that closes it: its next update
+  // takes it off the stack (a Pop or a Replace), or it waits for an answer
+  // and closes once the answer is in. It takes no further press. A screen
+  // that closes by queuing its close (CloseTop, or the toggle of its own
+  // kind) need not say so: the stack reads what it queued.
   [[nodiscard]] virtual bool closing() const { return false; }
 
   [[nodiscard]] const Screen& as_any() const { return *this; }

@@ -64,21 +64,27 @@ class ScreenStack {
   // The per-frame update walk. Every screen is updated, from the top down;
   // only the top one gets `ctx.has_focus` and the frame's input as the press
   // rules let it take it (press_rules.hpp: a screen takes only presses that
-  // began while it was shown), the others the masked input. Then each
-  // transition is applied to the screen that returned it, from the highest
-  // position down. On return the context carries the top screen's input and
-  // the focus, for `handle_input`. Each action a screen queues is noted with
-  // the screen's origin (`origin_at`).
+  // began while it was shown), without the buttons' presses and releases,
+  // which wait for their place among the keys (`handle_input`); the others
+  // get the masked input. Then each transition is applied to the screen that
+  // returned it, from the highest position down. On return the context
+  // carries the top screen's input and the focus, for `handle_input`. Each
+  // action a screen queues is noted with the screen's origin (`origin_at`).
   void update(ScreenContext& ctx, float dt);
-  // Hands the frame's actions, in order, to the top screen's `handle_input`,
-  // leaving out those the press rules keep from it (all of them when the top
-  // screen arrived during this frame's walk), and notes the top screen's
-  // origin on what it queues. A press that closes the top screen (it queued
-  // its close, or says it is closing) is the last it takes: the frame's later
-  // actions are dropped, and none reaches the screen beneath, which takes
-  // only presses that begin after it came on top. A top screen that closed
-  // during the walk (its close box clicked) takes none of them. Call after
-  // `update`.
+  // Hands the frame's presses to the top screen in the order they happened:
+  // each action to `handle_input`, and each run of button changes to
+  // `handle_clicks` just before the actions of those changes, leaving out
+  // what the press rules keep from it (all of it when the top screen arrived
+  // during this frame's walk), and notes the top screen's origin on what it
+  // queues. A press that ends the top screen's presses is the last it
+  // takes: one that closes it (it queued its close, or says it is closing),
+  // opens a screen over it (it queued an open, a toggle or an Escape that
+  // opens what is not on the stack) or changes what it shows on top
+  // (`ScreenContext::end_presses`). The frame's later presses, keys and
+  // clicks alike, are dropped, and none reaches the screen beneath or the
+  // one that opens, which take only presses that begin after they came on
+  // top. A top screen that ended its presses during the walk takes none of
+  // them. Call after `update`.
   void handle_input(ScreenContext& ctx, std::span<const InputAction> actions);
 
   // The draw walk: from the highest opaque screen (the bottom one when all
@@ -108,6 +114,11 @@ class ScreenStack {
   // screen, the toggle or close of its own kind while no screen of that kind
   // stands above it, or a recap's dismissal.
   [[nodiscard]] bool closes_screen_at(std::size_t index, const UiAction& action) const;
+  // Whether `action`, queued by the screen at `index` (bottom first), puts a
+  // screen over it once the game loop carries it out and does not close it:
+  // a station, menu or form it opens, or a toggle, pause menu or settings of
+  // a kind the stack does not hold yet.
+  [[nodiscard]] bool opens_over_screen_at(std::size_t index, const UiAction& action) const;
   // Whether an Escape action closes the top screen (a screen stands above
   // the bottom one and some screen takes gameplay input away); otherwise it
   // opens the pause menu.
@@ -137,11 +148,12 @@ class ScreenStack {
   // takes only presses that begin from now on.
   void top_arrived();
   void report_dropped_toasts();
-  // Whether the screen at `index`, having queued `queued`, has taken the
-  // press that closes it.
-  [[nodiscard]] bool took_its_close(std::size_t index, std::span<const UiAction> queued) const;
-  // Logs the key presses of `rest` that a closing top screen did not take.
-  void report_presses_after_close(std::span<const InputAction> rest) const;
+  // Whether the screen at `index`, having queued the context's actions from
+  // `queued_before` on, has taken the press that ends its presses.
+  [[nodiscard]] bool ended_its_presses(std::size_t index, const ScreenContext& ctx, std::size_t queued_before) const;
+  // Logs the presses of `rest` (and the clicks, when `clicks_left`) that a
+  // top screen whose presses ended did not take.
+  void report_presses_after_close(std::span<const InputAction> rest, bool clicks_left) const;
   void deliver_pending_toasts();
 
   // A screen on the stack and the number it was given when it arrived.
@@ -163,10 +175,14 @@ class ScreenStack {
   std::uint64_t frame_ = 0;
   std::uint64_t top_changes_ = 0;
   HeldAtArrival held_{};
-  // The frame in which the top screen took the press that closes it. It
-  // takes no further action of that frame.
-  std::optional<std::uint64_t> top_closed_in_;
+  // The frame in which the top screen took the press that ends its presses.
+  // It takes no further press of that frame.
+  std::optional<std::uint64_t> top_ended_in_;
+  // The top screen's share of the frame: whole, for its keys; without the
+  // buttons' changes, for its update; one run of them, for its clicks.
   gfx::TextInput top_input_{};
+  gfx::TextInput top_update_input_{};
+  gfx::TextInput top_click_input_{};
   // The controls and texts the last draw pass noted, kept for their room
   // between frames, and the panels and dialogs of the screen being drawn.
   std::vector<gfx::Rect> controls_;

@@ -41,8 +41,8 @@ struct ProbeOptions {
   std::size_t rows = 0;  // list rows drawn inside the panel
 };
 
-// A screen that records what reaches it: left presses its update sees, the
-// input actions handed to it and the client events offered to it. Escape
+// A screen that records what reaches it: the left presses among the clicks
+// handed to it, the input actions handed to it and the client events offered to it. Escape
 // queues a close; it draws its panel and as many of `rows` list rows as the
 // panel holds, with a scroll bar when it holds fewer, and notes them as the
 // toolkit's widgets do.
@@ -61,6 +61,7 @@ class ProbeScreen final : public ui::Screen {
   [[nodiscard]] bool is_overlay() const override;
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   [[nodiscard]] bool captures_input() const override;
   [[nodiscard]] bool is_transparent() const override;

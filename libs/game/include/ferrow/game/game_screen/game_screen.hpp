@@ -123,6 +123,8 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   [[nodiscard]] bool is_overlay() const override { return false; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  // A click on the players panel's invite, or on the guest badge.
+  void handle_clicks(ui::ScreenContext& ctx) override;
   void draw(ui::DrawContext& ctx) override;
   // The toast cards, above every overlay.
   void draw_foreground(ui::DrawContext& ctx) override;
@@ -196,10 +198,12 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   bool show_entity_debug = false;
   bool chat_visible = true;
   // The guest badge's button as last drawn; none on frames that did not draw
-  // it. The HUD sets it, the update hit-tests it.
+  // it. The HUD sets it, the frame's clicks hit-test it while the view is
+  // unlimited (the update notes whether it is).
   std::optional<gfx::Rect> guest_badge_drawn;
+  bool guest_badge_clickable = false;
   // The players panel's top as last drawn: below the mission tracker when one
-  // shows. The HUD sets it, the update hit-tests the panel's rows with it.
+  // shows. The HUD sets it, the frame's clicks hit-test the panel's rows with it.
   float players_panel_top = ui::kPlayersPanelTop;
   // What the open chat covered as last drawn (its log and input box); none on
   // frames that did not draw it open. The HUD sets it, the update hit-tests the
@@ -240,6 +244,8 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   void place_ping(const proto::server_msg::PingPlaced& ping);
   void update_chat(const ui::ScreenContext& ctx, float dt, bool active);
   void update_players_panel(ui::ScreenContext& ctx, float dt, bool combat, bool view_unlimited);
+  // What the players panel shows and hit-tests this frame.
+  [[nodiscard]] ui::PlayersPanelInput players_panel_input(const ui::ScreenContext& ctx) const;
   // The chat line takes the frame's typing in the order typed: it opens on
   // Return or "/", takes characters and Backspaces while open, and sends on
   // Return or cancels on Escape; the keys it took are marked in chat_keys.
