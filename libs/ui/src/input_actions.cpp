@@ -147,6 +147,10 @@ InputActionList build_input_actions(const gfx::InputSnapshot& in) {
   return out;
 }
 
+bool key_makes_action(gfx::Key key) {
+  return trigger_of(key) != nullptr;
+}
+
 bool is_button_action(const InputAction& action) {
   switch (action.kind) {
     case K::LeftPress:

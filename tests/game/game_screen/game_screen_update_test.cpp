@@ -182,7 +182,8 @@ struct OpeningFrameCase {
 };
 
 // With the chat closed, what was typed before the opening key (Return or "/")
-// is play; what follows it goes into the line, in order, and is not play.
+// is play; what follows it goes into the line, in order, and is not play,
+// unless the play before it opened something else.
 TEST(GameScreenChat, TheFrameThatOpensTheChatKeepsWhatFollowsTheOpeningKey) {
   const std::vector<OpeningFrameCase> cases = {
       {"a fast /help", U"/help", true, "/help", false},
@@ -194,9 +195,11 @@ TEST(GameScreenChat, TheFrameThatOpensTheChatKeepsWhatFollowsTheOpeningKey) {
       {"Enter alone", U"ww\r", true, "", false},
       // The slash opened the line and the Return sends it.
       {"Enter after a command", U"/who\r", false, "", false},
-      // Without an opening key H is play, and so is an H typed before it.
+      // Without an opening key H is play, and so is an H typed before it:
+      // the help it opens takes the rest of the frame.
       {"H alone", U"h", false, "", true},
-      {"H before Enter", U"h\rh", true, "h", true},
+      {"H before Enter", U"h\rh", false, "", true},
+      {"R before Enter", U"r\rh", true, "h", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,7 +258,6 @@ TEST(GameScreenChat, ReturnOpensTheChatWhateverPanelIsOpen) {
   };
   const std::vector<Case> cases = {
       {"L, then Return and the line in the next frame", {U"l", U"\rhello all"}},
-      {"L, Return and the line in one frame", {U"l\rhello all"}},
       {"Return on the open panel, then the line", {U"l", U"\r", U"hello all"}},
       {"a slash on the open panel opens the chat too", {U"l", U"/help all"}},
   };
@@ -272,6 +274,17 @@ TEST(GameScreenChat, ReturnOpensTheChatWhateverPanelIsOpen) {
     EXPECT_EQ(bench.screen->chat.input(), line);
     EXPECT_TRUE(actions.empty()) << "actions queued: " << actions.size();
   }
+}
+
+// The panel that L opens is the last of its frame: a Return and a line
+// typed after it in the same frame open no chat over it.
+TEST(GameScreenChat, ThePanelLOpensTakesTheRestOfItsFrame) {
+  ChatBench bench;
+  const std::vector<ui::UiAction> actions = bench.burst(U"l\rhello all");
+  EXPECT_TRUE(bench.screen->players_panel.open);
+  EXPECT_FALSE(bench.screen->chat.open);
+  EXPECT_EQ(bench.screen->chat.input(), "");
+  EXPECT_TRUE(actions.empty()) << "actions queued: " << actions.size();
 }
 
 // What followed a Return of an earlier frame never reaches a chat opened later,

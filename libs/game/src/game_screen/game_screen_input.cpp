@@ -43,6 +43,21 @@ void send(ui::ScreenContext& ctx, proto::ClientMessage message) {
 }  // namespace
 
 void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  act_on(ctx, action);
+  // The chat line's walk of the typing waited for this key: it goes on
+  // unless the key ended the frame's presses.
+  if (typing_waits_at && action.press == *typing_waits_at) {
+    typing_waits_at.reset();
+    if (!ctx.presses_ended) walk_chat_typing(ctx, ctx.input().typed);
+  }
+}
+
+void GameScreen::open_over(ui::ScreenContext& ctx, ui::UiAction action) {
+  ctx.actions.push_back(std::move(action));
+  ctx.end_presses();
+}
+
+void GameScreen::act_on(ui::ScreenContext& ctx, const ui::InputAction& action) {
   // 1. A key the chat line took in this frame's typing is not a command, and a
   // key typed while the line was closed is play even when it opened later in
   // the frame. Anything else, while the line is open, is only cancel and
@@ -136,9 +151,9 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
       break;
     }
     case K::KeyE: interact(ctx); break;
-    case K::KeyI: ctx.actions.push_back(ui::ui_action::ToggleInventory{}); break;
-    case K::KeyH: ctx.actions.push_back(ui::ui_action::OpenControlsHelp{}); break;
-    case K::KeyP: ctx.actions.push_back(ui::ui_action::OpenMissionTracker{}); break;
+    case K::KeyI: open_over(ctx, ui::ui_action::ToggleInventory{}); break;
+    case K::KeyH: open_over(ctx, ui::ui_action::OpenControlsHelp{}); break;
+    case K::KeyP: open_over(ctx, ui::ui_action::OpenMissionTracker{}); break;
     case K::FunctionKey: {
       proto::client_msg::ToggleDebugData toggle;
       toggle.channel = proto::BoundedIndex<10>(kFunctionKeyChannel);
@@ -146,13 +161,12 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
       send(ctx, toggle);
       break;
     }
-    case K::KeyM: ctx.actions.push_back(ui::ui_action::ToggleMinimap{}); break;
-    case K::KeyEscape: ctx.actions.push_back(ui::ui_action::Escape{}); break;
+    case K::KeyM: open_over(ctx, ui::ui_action::ToggleMinimap{}); break;
+    // Over the game alone, Escape opens the pause menu.
+    case K::KeyEscape: open_over(ctx, ui::ui_action::Escape{}); break;
     case K::KeyEnter: chat.open = true; break;
-    case K::KeyO: ctx.actions.push_back(ui::ui_action::ToggleSocial{}); break;
+    case K::KeyO: open_over(ctx, ui::ui_action::ToggleSocial{}); break;
     case K::KeyL:
-      // The chat opened on a Return typed after this L: it closed the panel.
-      if (chat.open) break;
       players_panel.open = true;
       players_panel.idle_time = 0.0f;
       players_panel.selected = 0;
@@ -176,17 +190,17 @@ void GameScreen::interact(ui::ScreenContext& ctx) {
   const proto::InteractionFocusSnapshot& focus = *ctx.snapshot->tail.interaction_focus;
   using IK = proto::InteractionKind;
   switch (focus.kind) {
-    case IK::DropPod: ctx.actions.push_back(ui::ui_action::OpenExpeditionLaunch{}); return;
-    case IK::Missions: ctx.actions.push_back(ui::ui_action::OpenOperationsTerminal{}); return;
-    case IK::CraftingBench: ctx.actions.push_back(ui::ui_action::OpenCraftingBench{focus.entity_id}); return;
-    case IK::Recycler: ctx.actions.push_back(ui::ui_action::OpenRecycler{focus.entity_id}); return;
-    case IK::Container: ctx.actions.push_back(ui::ui_action::OpenContainer{focus.entity_id}); return;
-    case IK::HackTerminal: ctx.actions.push_back(ui::ui_action::OpenHackTerminal{focus.entity_id}); return;
+    case IK::DropPod: open_over(ctx, ui::ui_action::OpenExpeditionLaunch{}); return;
+    case IK::Missions: open_over(ctx, ui::ui_action::OpenOperationsTerminal{}); return;
+    case IK::CraftingBench: open_over(ctx, ui::ui_action::OpenCraftingBench{focus.entity_id}); return;
+    case IK::Recycler: open_over(ctx, ui::ui_action::OpenRecycler{focus.entity_id}); return;
+    case IK::Container: open_over(ctx, ui::ui_action::OpenContainer{focus.entity_id}); return;
+    case IK::HackTerminal: open_over(ctx, ui::ui_action::OpenHackTerminal{focus.entity_id}); return;
     default: break;
   }
+  // What is used answers with its own screen (a pad's choice): the frame's
+  // later presses were not meant for the game beneath it.
   send(ctx, proto::client_msg::Interact{focus.entity_id, focus.secondary_id});
-  // What is used answers with its own screen (a pad's choice, storage): the
-  // frame's later presses were not meant for the game beneath it.
   ctx.end_presses();
 }
 

@@ -255,7 +255,14 @@ void GameScreen::open_chat() {
 void GameScreen::update_chat_typing(ui::ScreenContext& ctx, const gfx::TextInput& input) {
   chat_keys.reset();
   play_keys.reset();
-  for (const gfx::TypedEvent& step : input.typed) {
+  typing_walked = 0;
+  typing_waits_at.reset();
+  walk_chat_typing(ctx, input.typed);
+}
+
+void GameScreen::walk_chat_typing(ui::ScreenContext& ctx, std::span<const gfx::TypedEvent> typed) {
+  while (typing_walked < typed.size()) {
+    const gfx::TypedEvent& step = typed[typing_walked++];
     switch (step.kind) {
       case gfx::TypedEvent::Kind::Character:
         if (!chat.open && step.character == U'/') open_chat();
@@ -273,19 +280,26 @@ void GameScreen::update_chat_typing(ui::ScreenContext& ctx, const gfx::TextInput
           chat.erase_last_char();
         }
         break;
-      case gfx::TypedEvent::Kind::KeyPress: chat_key(ctx, step); break;
+      case gfx::TypedEvent::Kind::KeyPress:
+        if (chat_key(ctx, step)) return;
+        break;
     }
   }
 }
 
-void GameScreen::chat_key(ui::ScreenContext& ctx, const gfx::TypedEvent& press) {
+bool GameScreen::chat_key(ui::ScreenContext& ctx, const gfx::TypedEvent& press) {
   // Return opens the chat whatever panel is open, so a typed line never turns
   // into commands.
   const bool opens = !chat.open && press.key == gfx::Key::Return;
   const bool listed = press.press < chat_keys.size();
   if (!chat.open && !opens) {
-    if (listed) play_keys.set(press.press);
-    return;
+    if (!listed) return false;
+    play_keys.set(press.press);
+    // The game acts on it with its action, in the frame's order: what it
+    // opens takes the rest of the frame's typing from the line.
+    if (!ui::key_makes_action(press.key)) return false;
+    typing_waits_at = press.press;
+    return true;
   }
   if (listed) chat_keys.set(press.press);
   if (opens) {
@@ -296,6 +310,7 @@ void GameScreen::chat_key(ui::ScreenContext& ctx, const gfx::TypedEvent& press) 
     chat.clear_input();
     chat.open = false;
   }
+  return false;
 }
 
 void GameScreen::update_chat_scroll(const gfx::TextInput& input) {

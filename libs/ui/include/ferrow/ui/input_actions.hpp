@@ -66,6 +66,9 @@ struct InputAction {
   friend constexpr bool operator==(const InputAction&, const InputAction&) = default;
 };
 
+// Whether a press of `key` makes an action of its own (build_input_actions).
+[[nodiscard]] bool key_makes_action(gfx::Key key);
+
 // Whether the action is a press or release of a mouse button.
 [[nodiscard]] bool is_button_action(const InputAction& action);
 

@@ -215,6 +215,13 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   // commands; those of the second are play even when the line opened later.
   std::bitset<gfx::kMaxKeysPressedInOrder> chat_keys;
   std::bitset<gfx::kMaxKeysPressedInOrder> play_keys;
+  // How far the chat line has walked the frame's typing, and the key press it
+  // waits at: a key the game acts on, typed while the line was closed. The
+  // walk goes on once that key's action has been handed, unless the key ended
+  // the frame's presses (it opened a screen or the players panel): the
+  // typing after it was not meant for the game screen.
+  std::size_t typing_walked = 0;
+  std::optional<std::uint8_t> typing_waits_at;
   // The pointer as the last update saw it, for the HUD stage.
   gfx::Point pointer{};
 
@@ -250,7 +257,16 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   // Return or "/", takes characters and Backspaces while open, and sends on
   // Return or cancels on Escape; the keys it took are marked in chat_keys.
   void update_chat_typing(ui::ScreenContext& ctx, const gfx::TextInput& input);
-  void chat_key(ui::ScreenContext& ctx, const gfx::TypedEvent& press);
+  // Walks the frame's typing on from where it stopped, up to the next key the
+  // game acts on while the line is closed.
+  void walk_chat_typing(ui::ScreenContext& ctx, std::span<const gfx::TypedEvent> typed);
+  // Answers whether the walk waits at this step.
+  bool chat_key(ui::ScreenContext& ctx, const gfx::TypedEvent& press);
+  // The action of one key or button, the chat's and the panel's rules first.
+  void act_on(ui::ScreenContext& ctx, const ui::InputAction& action);
+  // Queues an action that opens a screen over the game: the frame's later
+  // presses are not the game's.
+  static void open_over(ui::ScreenContext& ctx, ui::UiAction action);
   void players_panel_char(ui::ScreenContext& ctx, char32_t c);
   // The players panel's invite; while the social server is offline the chat
   // says so instead.
