@@ -104,11 +104,17 @@ bool ClientRig::frame(gfx::Canvas& canvas, std::initializer_list<gfx::Key> press
   return go_on;
 }
 
-bool ClientRig::frame_with_taps(gfx::Canvas& canvas, std::span<const gfx::Key> taps, float dt) {
+bool ClientRig::frame_with_taps(gfx::Canvas& canvas, std::span<const Tap> taps, float dt) {
   begin_frame(dt);
-  for (const gfx::Key key : taps) {
-    input_.press_key(key);
-    input_.release_key(key);
+  for (const Tap& tap : taps) {
+    if (tap.click) {
+      input_.move_pointer(*tap.click);
+      input_.press_button(gfx::MouseButton::Left);
+      input_.release_button(gfx::MouseButton::Left);
+    } else {
+      input_.press_key(tap.key);
+      input_.release_key(tap.key);
+    }
   }
   const bool go_on = end_frame(canvas);
   step_processors();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,21 @@ inline constexpr gfx::Point kScreen{1280.0f, 720.0f};
 // router is `router_url`, with no update check.
 [[nodiscard]] Args signed_out_args(std::string_view router_url);
 
+// One press of a frame faster than the frames come: a key that goes down
+// and up again, or a left click (the pointer moves there, the button goes
+// down and up).
+struct Tap {
+  Tap(gfx::Key pressed) : key(pressed) {}  // NOLINT(google-explicit-constructor): keys are written as taps
+  [[nodiscard]] static Tap click_at(gfx::Point at) {
+    Tap tap(gfx::Key::Unknown);
+    tap.click = at;
+    return tap;
+  }
+
+  gfx::Key key = gfx::Key::Unknown;
+  std::optional<gfx::Point> click;
+};
+
 class ClientRig {
  public:
   // `map_factory` absent: the frame loop's recording factory.
@@ -45,9 +61,9 @@ class ClientRig {
   // One frame in which each of `taps` went down and up again, in order, as
   // keys pressed faster than the frames come (a slow frame, a stopped
   // client): the same key may come more than once.
-  bool frame_with_taps(gfx::Canvas& canvas, std::span<const gfx::Key> taps, float dt = kFrameSeconds);
-  bool frame_with_taps(gfx::Canvas& canvas, std::initializer_list<gfx::Key> taps, float dt = kFrameSeconds) {
-    return frame_with_taps(canvas, std::span<const gfx::Key>(taps.begin(), taps.size()), dt);
+  bool frame_with_taps(gfx::Canvas& canvas, std::span<const Tap> taps, float dt = kFrameSeconds);
+  bool frame_with_taps(gfx::Canvas& canvas, std::initializer_list<Tap> taps, float dt = kFrameSeconds) {
+    return frame_with_taps(canvas, std::span<const Tap>(taps.begin(), taps.size()), dt);
   }
   // Frames until `done` holds (checked after each), at most `limit`; false when it never did.
   template <class Done>

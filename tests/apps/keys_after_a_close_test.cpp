@@ -34,11 +34,14 @@ namespace {
 namespace msg = proto::client_msg;
 using gfx::Key;
 using K = ui::ScreenKind;
+using test::opened::DropPod;
 using test::opened::Kinds;
 using test::opened::Opened;
+using test::opened::Outcome;
+using test::opened::outcome_of_taps;
 using test::opened::Played;
 using test::opened::stack_kinds;
-using Strings = std::vector<std::string>;
+using test::opened::Strings;
 
 // The keys the screens act on, each typed after the close in its frame.
 const std::vector<std::vector<Key>>& following_keys() {
@@ -59,32 +62,6 @@ std::string key_names(const std::vector<Key>& keys) {
   std::string out;
   for (const Key key : keys) out += std::to_string(static_cast<int>(key)) + " ";
   return out;
-}
-
-// What the client told the game server since the last `clear_sent`: every
-// message and command but the movement the frame loop sends each frame.
-Strings told(const session::test::ScriptedTransport& transport) {
-  Strings out;
-  for (const proto::ClientMessage& message : transport.sent()) {
-    if (std::holds_alternative<msg::Input>(message)) continue;
-    out.push_back(wire::debug_text(message));
-  }
-  for (const proto::ClientMessage& command : transport.commands()) out.push_back(wire::debug_text(command));
-  return out;
-}
-
-// What the client told the server of a frame's keys, and the screens left.
-struct Outcome {
-  Strings told;
-  Kinds left;
-};
-
-// `keys` tapped in one frame of `played`: what the client told the server
-// of it, and the screens left.
-Outcome outcome_of_taps(Played& played, const std::vector<Key>& keys) {
-  played.transport->clear_sent();
-  played.taps(keys);
-  return {told(*played.transport), stack_kinds(played.rig)};
 }
 
 // `screen` opened in a world of its own, then `keys` tapped in one frame.
@@ -146,6 +123,7 @@ TEST(KeysAfterAClose, TypedWithoutACloseTheKeysAct) {
       {"a raid's inventory", {Key::Delete}, "TransferStack"},
       {"a raid's container", {Key::Return}, "CargoMoveA"},
       {"a pad's cargo pod", {Key::Tab, Key::Return}, "CargoMoveB"},
+      {"a pad's cargo pod", {Key::L}, "LaunchCargo"},
       {"a pad's choice", {Key::Return}, "Interact"},
       {"a pad's choice", {Key::L}, "OpenMenu"},
   };
@@ -180,46 +158,6 @@ TEST(KeysAfterAClose, TypedApartTheNextKeyReachesTheGame) {
   EXPECT_TRUE(game->chat.open);
   EXPECT_EQ(played.transport->sent_of<msg::SalvageItem>().size(), 0U);
 }
-
-// The drop pod past its location step: the loadout step (E closes it,
-// Escape goes back to the locations) and the drop-zone picker the loadout
-// opens (Escape goes back to the pod).
-class DropPod {
- public:
-  DropPod() : played_(tools::ScenarioKind::Hideout) {}
-
-  // The pod opened, and its permanent location chosen (key 3): its map has
-  // a drop region.
-  void at_loadout() {
-    ASSERT_NO_FATAL_FAILURE(played_.join());
-    ASSERT_NO_FATAL_FAILURE(played_.open(test::opened::opened_screens().at(kDropPodEntry)));
-    ASSERT_NO_FATAL_FAILURE(played_.taps({Key::Num3}));
-    ASSERT_EQ(launch().step(), screens::LaunchStep::SelectLoadout);
-  }
-  // The loadout asked for (Enter) and ready: the picker is on top.
-  void at_picker() {
-    ASSERT_NO_FATAL_FAILURE(at_loadout());
-    ASSERT_NO_FATAL_FAILURE(played_.taps({Key::Return}));
-    const bool starter = !played_.transport->sent_of<msg::RequestStarterLoadout>().empty();
-    played_.transport->script({starter ? proto::ServerMessage(proto::server_msg::StarterLoadoutReady{})
-                                       : proto::ServerMessage(proto::server_msg::CustomLoadoutReady{})});
-    for (int i = 0; i < kAnswerFrames; ++i) ASSERT_TRUE(played_.rig.frame(played_.canvas, {}, kSettled));
-    ASSERT_EQ(stack_kinds(played_.rig), (Kinds{K::Game, K::DropPicker}));
-  }
-  Outcome taps(const std::vector<Key>& keys) { return outcome_of_taps(played_, keys); }
-  [[nodiscard]] screens::ExpeditionLaunchScreen& launch() {
-    return dynamic_cast<screens::ExpeditionLaunchScreen&>(played_.rig.top());
-  }
-
- private:
-  // The drop pod among the opened screens.
-  static constexpr std::size_t kDropPodEntry = 2;
-  static constexpr int kAnswerFrames = 4;
-  // Longer than the loadout answer's settle.
-  static constexpr float kSettled = 0.5f;
-
-  Played played_;
-};
 
 TEST(KeysAfterAClose, TheDropPodsLoadoutAndPickerLaunchNothing) {
   const auto tells = [](const Outcome& outcome, std::string_view what) {
@@ -263,23 +201,8 @@ TEST(KeysAfterAClose, TheDropPodsLoadoutAndPickerLaunchNothing) {
 // Kit's friend Vex has invited Kit to his party: Escape and Enter in one
 // frame over the social screen close it and accept nothing.
 TEST(KeysAfterAClose, ThePendingInviteIsNotAccepted) {
-  constexpr std::uint64_t kVex = 44;
-  constexpr std::uint64_t kInvite = 5;
   test::SignedInWorld world;
-  ASSERT_NE(world.sign_in_to_hideout(), nullptr);
-  world.social_says(proto::social_server::Authenticated{proto::SocialProfile{test::kWorldPlayerId, "Rook"}});
-  world.social_says(proto::social_server::FriendListUpdate{
-      {proto::FriendEntry{kVex, "Vex", proto::FriendshipStatus::Accepted, proto::OnlineStatus::InMatch}}});
-  world.social_says(proto::social_server::PartyInviteReceived{kVex, "Vex", kInvite, proto::InviteType::Party});
-  ASSERT_TRUE(world.rig().frame(world.canvas(), {}, test::opened::kApart));
-  ASSERT_TRUE(world.rig().frame(world.canvas(), {Key::O}, test::opened::kApart));
-  ASSERT_TRUE(world.rig().frame(world.canvas(), {}, test::opened::kApart));
-  ASSERT_EQ(stack_kinds(world.rig()), (Kinds{K::Game, K::Social}));
-  // Enter's control is the invite's Accept.
-  const auto* social = dynamic_cast<const screens::SocialScreen*>(&world.rig().top());
-  ASSERT_NE(social, nullptr);
-  ASSERT_EQ(social->highlighted(),
-            (screens::SocialAction{screens::SocialActionKind::AcceptPartyInvite, kInvite, {}}));
+  ASSERT_NO_FATAL_FAILURE(test::open_social_with_vex_invite(world));
   const std::size_t before = world.social_sent().size();
 
   ASSERT_TRUE(world.rig().frame_with_taps(world.canvas(), {Key::Escape, Key::Return}));

@@ -6,6 +6,7 @@
 
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
+#include "ferrow/shared/wire/debug_text.hpp"
 #include "ferrow/screens/inventory_screen.hpp"
 #include "ferrow/test_support/menu_samples.hpp"
 
@@ -50,6 +51,13 @@ proto::ServerMessage missions() {
   state.active.clear();
   state.completed.clear();
   return proto::server_msg::MenuStateUpdated{target::MissionsTerminal{}, std::move(state)};
+}
+
+// The cargo pod loaded within its weight limit: LAUNCH CARGO (and L) send it.
+proto::ServerMessage cargo_pod() {
+  auto state = std::get<proto::menu_state::CargoPad>(ferrow::test::menu_samples().at(kCargoPad));
+  state.value.pod_weight = state.value.pod_weight_limit / 2.0f;
+  return proto::server_msg::MenuStateUpdated{target::CargoPad{kPad}, std::move(state)};
 }
 
 }  // namespace
@@ -103,7 +111,7 @@ std::vector<Opened> opened_screens() {
       {"a raid's container", ScenarioKind::Raid, [] { return ui::UiAction(act::OpenContainer{kStation}); },
        menu(target::Container{kStation, kStation}, kContainer), K::Inventory, {Key::Escape}},
       {"a pad's cargo pod", ScenarioKind::Raid, asks(proto::client_msg::OpenMenu{target::CargoPad{kPad}}),
-       menu(target::CargoPad{kPad}, kCargoPad), K::CargoPad, {Key::Escape}},
+       cargo_pod(), K::CargoPad, {Key::Escape}},
       {"a pad's choice", ScenarioKind::Raid, asks(proto::client_msg::Interact{kPad, 0}),
        menu(target::ExtractionPad{kPad}, kExtractionPad), K::PadChoice, {Key::Escape}},
   };
@@ -144,10 +152,15 @@ void Played::point_at_first_item() {
   ASSERT_TRUE(rig.frame(canvas));
 }
 
-void Played::taps(std::span<const gfx::Key> keys) {
+void Played::taps(std::span<const Tap> taps) {
   ASSERT_TRUE(rig.frame(canvas, {}, kApart));
-  ASSERT_TRUE(rig.frame_with_taps(canvas, keys));
+  ASSERT_TRUE(rig.frame_with_taps(canvas, taps));
   settle();
+}
+
+void Played::taps(std::span<const gfx::Key> keys) {
+  const std::vector<Tap> pressed(keys.begin(), keys.end());
+  taps(std::span<const Tap>(pressed));
 }
 
 void Played::stand_at(proto::InteractionKind kind, std::uint64_t entity) {
@@ -161,6 +174,48 @@ void Played::stand_at(proto::InteractionKind kind, std::uint64_t entity) {
   transport->script({proto::server_msg::WorldUpdate{
       proto::make_shared_value(proto::WorldUpdate{proto::world_update::Keyframe{std::move(snapshot)}})}});
   settle();
+}
+
+Strings told(const session::test::ScriptedTransport& transport) {
+  Strings out;
+  for (const proto::ClientMessage& message : transport.sent()) {
+    if (std::holds_alternative<proto::client_msg::Input>(message)) continue;
+    out.push_back(wire::debug_text(message));
+  }
+  for (const proto::ClientMessage& command : transport.commands()) out.push_back(wire::debug_text(command));
+  return out;
+}
+
+Outcome outcome_of_taps(Played& played, std::span<const Tap> taps) {
+  played.transport->clear_sent();
+  played.taps(taps);
+  return {told(*played.transport), stack_kinds(played.rig)};
+}
+
+Outcome outcome_of_taps(Played& played, std::span<const gfx::Key> keys) {
+  const std::vector<Tap> pressed(keys.begin(), keys.end());
+  return outcome_of_taps(played, std::span<const Tap>(pressed));
+}
+
+void DropPod::at_loadout() {
+  ASSERT_NO_FATAL_FAILURE(played_.join());
+  ASSERT_NO_FATAL_FAILURE(played_.open(opened_screens().at(kDropPodEntry)));
+  ASSERT_NO_FATAL_FAILURE(played_.taps({gfx::Key::Num3}));
+  ASSERT_EQ(launch().step(), screens::LaunchStep::SelectLoadout);
+}
+
+void DropPod::at_picker() {
+  ASSERT_NO_FATAL_FAILURE(at_loadout());
+  ASSERT_NO_FATAL_FAILURE(played_.taps({gfx::Key::Return}));
+  const bool starter = !played_.transport->sent_of<proto::client_msg::RequestStarterLoadout>().empty();
+  played_.transport->script({starter ? proto::ServerMessage(proto::server_msg::StarterLoadoutReady{})
+                                     : proto::ServerMessage(proto::server_msg::CustomLoadoutReady{})});
+  for (int i = 0; i < kAnswerFrames; ++i) ASSERT_TRUE(played_.rig.frame(played_.canvas, {}, kSettled));
+  ASSERT_EQ(stack_kinds(played_.rig), (Kinds{K::Game, K::DropPicker}));
+}
+
+screens::ExpeditionLaunchScreen& DropPod::launch() {
+  return dynamic_cast<screens::ExpeditionLaunchScreen&>(played_.rig.top());
 }
 
 }  // namespace ferrow::app::test::opened

@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "ferrow/gfx/input.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/screens/expedition_launch_screen.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/test_support/session_fixtures.hpp"
 #include "ferrow/tools/join_scenario.hpp"
@@ -68,13 +70,61 @@ struct Played {
   // Over an inventory, the pointer rests on the backpack's first item, which
   // Delete drops.
   void point_at_first_item();
-  // One frame, apart from the last, in which each of `keys` goes down and
-  // up again, in order; then frames for what it queued to settle.
+  // One frame, apart from the last, in which each of `taps` happens (a key
+  // goes down and up again, or a click), in order; then frames for what it
+  // queued to settle.
+  void taps(std::span<const Tap> taps);
+  void taps(std::initializer_list<Tap> list) { taps(std::span<const Tap>(list.begin(), list.size())); }
   void taps(std::span<const gfx::Key> keys);
   void taps(std::initializer_list<gfx::Key> keys) { taps(std::span<const gfx::Key>(keys.begin(), keys.size())); }
   // The world's own snapshot again, as a new keyframe, with the player
   // standing at something E acts on.
   void stand_at(proto::InteractionKind kind, std::uint64_t entity);
+};
+
+using Strings = std::vector<std::string>;
+
+// What the client told the game server since the last `clear_sent`: every
+// message and command but the movement the frame loop sends each frame.
+[[nodiscard]] Strings told(const session::test::ScriptedTransport& transport);
+
+// What the client told the server of a frame's presses, and the screens left.
+struct Outcome {
+  Strings told;
+  Kinds left;
+};
+
+// `taps` in one frame of `played`: what the client told the server of it,
+// and the screens left.
+[[nodiscard]] Outcome outcome_of_taps(Played& played, std::span<const Tap> taps);
+[[nodiscard]] Outcome outcome_of_taps(Played& played, std::span<const gfx::Key> keys);
+
+// The drop pod past its location step: the loadout step (E closes it,
+// Escape goes back to the locations) and the drop-zone picker the loadout
+// opens (Escape goes back to the pod).
+class DropPod {
+ public:
+  DropPod() : played_(tools::ScenarioKind::Hideout) {}
+
+  // The pod opened, and its permanent location chosen (key 3): its map has
+  // a drop region.
+  void at_loadout();
+  // The loadout asked for (Enter) and ready: the picker is on top.
+  void at_picker();
+  Outcome taps(std::span<const Tap> taps) { return outcome_of_taps(played_, taps); }
+  Outcome taps(std::span<const gfx::Key> keys) { return outcome_of_taps(played_, keys); }
+  Outcome taps(std::initializer_list<Tap> list) { return taps(std::span<const Tap>(list.begin(), list.size())); }
+  [[nodiscard]] screens::ExpeditionLaunchScreen& launch();
+  [[nodiscard]] Played& played() { return played_; }
+
+ private:
+  // The drop pod among the opened screens.
+  static constexpr std::size_t kDropPodEntry = 2;
+  static constexpr int kAnswerFrames = 4;
+  // Longer than the loadout answer's settle.
+  static constexpr float kSettled = 0.5f;
+
+  Played played_;
 };
 
 }  // namespace ferrow::app::test::opened

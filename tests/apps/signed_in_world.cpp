@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/game/game_screen/game_screen.hpp"
+#include "ferrow/screens/social_screen.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/world/hideout_map.hpp"
@@ -151,6 +152,23 @@ bool SignedInWorld::walks(session::test::ScriptedTransport& transport) {
   const bool sent_movement = std::ranges::any_of(
       inputs, [](const proto::client_msg::Input& input) { return input.movement != Vec2{}; });
   return sent_movement && before && after && (before->x != after->x || before->y != after->y);
+}
+
+void open_social_with_vex_invite(SignedInWorld& world) {
+  ASSERT_NE(world.sign_in_to_hideout(), nullptr);
+  world.social_says(proto::social_server::Authenticated{proto::SocialProfile{kWorldPlayerId, "Rook"}});
+  world.social_says(proto::social_server::FriendListUpdate{
+      {proto::FriendEntry{kVex, "Vex", proto::FriendshipStatus::Accepted, proto::OnlineStatus::InMatch}}});
+  world.social_says(proto::social_server::PartyInviteReceived{kVex, "Vex", kVexInvite, proto::InviteType::Party});
+  constexpr float kApart = 0.5f;
+  ASSERT_TRUE(world.rig().frame(world.canvas(), {}, kApart));
+  ASSERT_TRUE(world.rig().frame(world.canvas(), {gfx::Key::O}, kApart));
+  ASSERT_TRUE(world.rig().frame(world.canvas(), {}, kApart));
+  ASSERT_EQ(world.rig().top().type_id(), ui::ScreenKind::Social);
+  const auto* social = dynamic_cast<const screens::SocialScreen*>(&world.rig().top());
+  ASSERT_NE(social, nullptr);
+  ASSERT_EQ(social->highlighted(),
+            (screens::SocialAction{screens::SocialActionKind::AcceptPartyInvite, kVexInvite, {}}));
 }
 
 }  // namespace ferrow::app::test

@@ -85,4 +85,12 @@ class SignedInWorld {
   std::uint64_t instance_id_ = 9000;
 };
 
+// Kit's friend Vex, who invites Kit to his party.
+inline constexpr std::uint64_t kVex = 44;
+inline constexpr std::uint64_t kVexInvite = 5;
+
+// Signed in to the hideout with Vex's party invite pending, and the social
+// screen opened over the game (O): Enter's control is the invite's Accept.
+void open_social_with_vex_invite(SignedInWorld& world);
+
 }  // namespace ferrow::app::test

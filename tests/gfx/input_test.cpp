@@ -134,6 +134,37 @@ TEST(InputStateTest, TheLeftButtonKeepsEachChangeAndWhereItHappenedWithinAFrame)
   EXPECT_TRUE(in.button_pressed(MouseButton::Left) && in.button_released(MouseButton::Left));
 }
 
+// Each button's change keeps its place among the frame's key presses: how
+// many of the listed ones went down before it. The next frame starts over.
+TEST(InputStateTest, EachButtonChangeKeepsItsPlaceAmongTheKeys) {
+  InputState in;
+  in.begin_frame();
+  in.press_button(MouseButton::Right);
+  in.press_key(Key::Escape);
+  in.press_button(MouseButton::Left);
+  in.release_button(MouseButton::Left);
+  in.press_key(Key::Return);
+  in.press_key(Key::Up);
+  in.release_button(MouseButton::Right);
+  in.press_button(MouseButton::Left);  // a second press: the first keeps its place
+  EXPECT_EQ(in.press_place(MouseButton::Right), 0U);
+  EXPECT_EQ(in.release_place(MouseButton::Right), 3U);
+  EXPECT_EQ(in.press_place(MouseButton::Left), 1U);
+  EXPECT_EQ(in.release_place(MouseButton::Left), 1U);
+  std::vector<std::uint8_t> places;
+  for (const ButtonEdge& edge : in.left_edges()) places.push_back(edge.place);
+  EXPECT_EQ(places, (std::vector<std::uint8_t>{1, 1, 3}));
+  const InputSnapshot s = make_input_snapshot(in);
+  EXPECT_EQ(s.left_press_place, 1U);
+  EXPECT_EQ(s.right_release_place, 3U);
+  TextInput text;
+  sample_input(in, text);
+  EXPECT_EQ(text.right_press_place, 0U);
+  in.begin_frame();
+  EXPECT_EQ(in.press_place(MouseButton::Left), 0U);
+  EXPECT_EQ(in.release_place(MouseButton::Right), 0U);
+}
+
 TEST(InputStateTest, WheelTakesTheLastEventOfTheFrameAndResets) {
   InputState in;
   in.begin_frame();

@@ -216,7 +216,7 @@ TEST(ClosePress, WhatTakesAScreenOffTheStack) {
 }
 
 // With only the game on the stack Escape opens the pause menu: the game
-// screen's Escape is no close of it, and the rest of its frame still acts.
+// screen's Escape is no close of it (it opens a screen over it instead).
 TEST(ClosePress, EscapeOverTheGameAloneIsNoClose) {
   ScreenHarness harness;
   harness.stack().enter_root(std::make_unique<ProbeScreen>());

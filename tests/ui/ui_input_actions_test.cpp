@@ -160,6 +160,43 @@ TEST(InputActionTest, KeysActInTheOrderTyped) {
   }
 }
 
+// A button's press and release stand before the first key that went down
+// after them; the places are how many listed keys went down before.
+TEST(InputActionTest, ButtonsTakeTheirPlaceAmongTheKeys) {
+  using gfx::Key;
+  const auto button = [](K kind, std::uint8_t place, std::uint8_t code = 0) {
+    return InputAction{kind, code, {}, gfx::kUnlistedPress, place};
+  };
+  gfx::InputSnapshot escape_then_click = typed_keys({Key::Escape, Key::Return});
+  escape_then_click.left_pressed = escape_then_click.left_released = true;
+  escape_then_click.left_press_place = escape_then_click.left_release_place = 1;
+  gfx::InputSnapshot held_across = typed_keys({Key::Up, Key::A, Key::Return});
+  held_across.left_pressed = held_across.left_released = true;
+  held_across.left_press_place = 0;
+  held_across.left_release_place = 2;
+  held_across.middle_pressed = true;
+  held_across.middle_press_place = 3;
+  gfx::InputSnapshot let_go_then_held = typed_keys({Key::E});
+  let_go_then_held.right_pressed = let_go_then_held.right_released = let_go_then_held.right_down = true;
+  let_go_then_held.right_release_place = 0;
+  let_go_then_held.right_press_place = 1;
+  const std::vector<ActionCase> cases = {
+      {"Escape, a click, Enter", escape_then_click,
+       {kPointer, key_action_at(K::KeyEscape, 0), button(K::LeftPress, 1), button(K::LeftRelease, 1),
+        key_action_at(K::KeyEnter, 1)}},
+      {"pressed before Up, let go after A, a middle click after Enter", held_across,
+       {kPointer, button(K::LeftPress, 0), key_action_at(K::KeyUp, 0), button(K::LeftRelease, 2),
+        key_action_at(K::KeyEnter, 2), button(K::MiddleClick, 3)}},
+      {"let go before E, pressed again after it", let_go_then_held,
+       {kPointer, button(K::RightRelease, 0), key_action_at(K::KeyE, 0), button(K::RightPress, 1)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const InputActionList list = build_input_actions(c.input);
+    EXPECT_EQ(std::vector<InputAction>(list.begin(), list.end()), c.expected);
+  }
+}
+
 TEST(InputActionTest, EachDigitKeyGivesItsNumber) {
   using gfx::Key;
   const InputActionList list = build_input_actions(typed_keys(
