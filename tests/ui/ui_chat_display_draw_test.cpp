@@ -279,6 +279,48 @@ TEST(ChatDisplayDraw, LongInputScrollsInsideTheBoxBelowTheLog) {
   }
 }
 
+// A line's word longer than the column (200 letters without a space) breaks
+// inside it over as many rows as it takes: every row stays in the column,
+// nothing of the text is lost, and the backdrop holds the rows.
+TEST(ChatDisplayDraw, AWordLongerThanTheColumnBreaksInsideIt) {
+  const TenPerByte measure;  // "[SAY]" and " Bo: " are 50 px each: rows of 298 px, 29 bytes
+  const float x0 = 440;
+  struct Case {
+    std::string name;
+    std::string text;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {"200 letters", std::string(200, 'w'), 7},
+      {"a long word between short ones", "go " + std::string(60, 'a') + " now", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatDisplay chat;
+    chat.push_line(say("Bo", c.text));
+    gfx::RecordingCanvas canvas;
+    chat.draw(canvas, gfx::Font::ui(), measure, 1280, 720);
+    std::vector<std::string> rows;
+    const auto drawn = canvas.all<Text>();
+    // Each text twice, shadow first.
+    for (std::size_t i = 1; i < drawn.size(); i += 2) {
+      if (drawn[i].text == "[SAY]" || drawn[i].text == " Bo: ") continue;
+      rows.push_back(drawn[i].text);
+      EXPECT_LE(drawn[i].baseline.x + measure.width(drawn[i].text, 13), x0 + 400.0f) << drawn[i].text;
+    }
+    EXPECT_EQ(rows.size(), c.rows);
+    std::string joined;
+    for (const std::string& row : rows) joined += row;
+    std::string letters = c.text;
+    std::erase(letters, ' ');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, letters);
+    const auto rects = canvas.all<gfx::RecordingCanvas::FillRect>();
+    ASSERT_FALSE(rects.empty());
+    EXPECT_GE(rects[0].rect.h, 16.0f * static_cast<float>(c.rows));
+  }
+}
+
 TEST(ChatDisplayDraw, AFarTooLongDirectNameStillGivesRowsOfTheLeastWidth) {
   const TenPerByte measure;
   ChatDisplay chat;

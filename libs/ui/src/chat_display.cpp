@@ -125,7 +125,9 @@ LaidOutLine lay_out_line(const TextMeasure& measure, const ChatLine& line, std::
     out.text_x = std::max(start + kTableColumnEm * size, term_end);
     text = text.substr(line.column);
   }
-  out.rows = wrap_text(measure, text, text_size, kChatColumnWidth - out.text_x);
+  // A word longer than the line (200 letters without a space) breaks inside
+  // it: every row stays in the chat's column.
+  out.rows = wrap_text_breaking_words(measure, text, text_size, kChatColumnWidth - out.text_x);
   return out;
 }
 
