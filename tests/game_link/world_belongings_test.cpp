@@ -137,6 +137,21 @@ class Visit {
     return found;
   }
 
+  // What the player stands at, as the last keyframe said, once `wanted` holds
+  // for it.
+  std::optional<proto::InteractionFocusSnapshot> focus(
+      const std::function<bool(const proto::InteractionFocusSnapshot&)>& wanted) {
+    std::optional<proto::InteractionFocusSnapshot> found;
+    (void)test::wait_until(
+        [&] {
+          while (auto message = link_->try_recv()) note(*message);
+          if (focus_ && wanted(*focus_)) found = focus_;
+          return found.has_value();
+        },
+        kAnswerWait);
+    return found;
+  }
+
   // The player record once `wanted` holds for it.
   std::optional<proto::PlayerSnapshot> player(const std::function<bool(const proto::PlayerSnapshot&)>& wanted) {
     std::optional<proto::PlayerSnapshot> found;
@@ -160,12 +175,14 @@ class Visit {
       // A client that never acknowledges a tick is sent keyframes only.
       if (const auto* keyframe = std::get_if<proto::world_update::Keyframe>(&*update->value)) {
         player_ = keyframe->value.local_player;
+        focus_ = keyframe->value.tail.interaction_focus;
       }
     }
   }
 
   LinkPtr link_;
   std::optional<proto::PlayerSnapshot> player_;
+  std::optional<proto::InteractionFocusSnapshot> focus_;
   std::vector<proto::Notification> notices_;
 };
 
@@ -356,6 +373,33 @@ TEST_F(WorldBelongings, AVisitorsOwnInventoryOpensInAFriendsHideoutAndTheirFloor
   EXPECT_EQ(refused->message, std::optional<std::string>("Vex's station: only the hideout's owner uses it"));
 
   EXPECT_EQ(world::count_in(owner().ground, Tag::Scrap), floor_scrap) << "the own floor changed";
+}
+
+// A station of a friend's hideout, where the visitor comes in by the
+// operations terminal: its prompt names its owner, and E there (a plain use)
+// is answered with the reason. At home the same spot is the player's own
+// terminal, which E opens.
+TEST_F(WorldBelongings, AtAFriendsStationThePromptNamesItsOwnerAndEGivesTheReason) {
+  {
+    const std::unique_ptr<Visit> home = join(world::InstanceKind::Hideout);
+    ASSERT_TRUE(home);
+    const std::optional<proto::InteractionFocusSnapshot> own =
+        home->focus([](const proto::InteractionFocusSnapshot&) { return true; });
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->prompt, "Operations terminal");
+    EXPECT_EQ(own->kind, proto::InteractionKind::Missions);
+  }
+  const std::unique_ptr<Visit> visit = join_friends_hideout(9001, "Vex");
+  ASSERT_TRUE(visit);
+  const std::optional<proto::InteractionFocusSnapshot> theirs =
+      visit->focus([](const proto::InteractionFocusSnapshot&) { return true; });
+  ASSERT_TRUE(theirs) << "no prompt at the friend's station";
+  EXPECT_EQ(theirs->prompt, "Vex's Operations terminal");
+  EXPECT_EQ(theirs->kind, proto::InteractionKind::Interact0);
+  visit->send(msg::Interact{theirs->entity_id, theirs->secondary_id});
+  EXPECT_TRUE(visit->notice([](const proto::Notification& n) {
+    return n.title == "Vex's station" && n.body == std::optional<std::string>("Only the hideout's owner uses it");
+  }));
 }
 
 using Pile = proto::world_entity_delta::ContainerPropSpawned;

@@ -349,11 +349,12 @@ class HideoutRun final : public InstanceRun {
   void dress(proto::WorldSnapshot& snapshot, const PlayerState& state) override {
     snapshot.in_match = false;
     dress_player(snapshot.local_player, state, state);
+    snapshot.tail.interaction_focus = focus_at(hideout_stations(), snapshot.local_player.position);
     if (host_) {
       snapshot.players = hosts_;
+      visitors_focus(snapshot.tail.interaction_focus);
       return;
     }
-    snapshot.tail.interaction_focus = focus_at(hideout_stations(), snapshot.local_player.position);
     quick_.show(snapshot);
     if (desk_.hack_left()) {
       proto::ChanneledAction hack;
@@ -458,6 +459,15 @@ class HideoutRun final : public InstanceRun {
     host.max_health = kPlayerHealth;
     host.render_scale = kRenderScale;
     return host;
+  }
+
+  // A visitor at the host's station: its prompt names its owner, and E there
+  // is a plain use, which the host's station answers with a notice.
+  void visitors_focus(std::optional<proto::InteractionFocusSnapshot>& focus) const {
+    if (!focus) return;
+    focus->prompt = fmt::format("{}'s {}", host_->display_name, focus->prompt);
+    focus->kind = proto::InteractionKind::Interact0;
+    focus->secondary_id = 0;
   }
 
   // A visitor's request: leaving the party goes home; the stations are the
