@@ -76,7 +76,9 @@ struct Played {
   void taps(std::span<const Tap> taps);
   void taps(std::initializer_list<Tap> list) { taps(std::span<const Tap>(list.begin(), list.size())); }
   void taps(std::span<const gfx::Key> keys);
-  void taps(std::initializer_list<gfx::Key> keys) { taps(std::span<const gfx::Key>(keys.begin(), keys.size())); }
+  void taps(std::initializer_list<gfx::Key> keys) {
+    taps(std::span<const gfx::Key>(keys.begin(), keys.size()));
+  }
   // The world's own snapshot again, as a new keyframe, with the player
   // standing at something E acts on.
   void stand_at(proto::InteractionKind kind, std::uint64_t entity);
@@ -113,7 +115,9 @@ class DropPod {
   void at_picker();
   Outcome taps(std::span<const Tap> taps) { return outcome_of_taps(played_, taps); }
   Outcome taps(std::span<const gfx::Key> keys) { return outcome_of_taps(played_, keys); }
-  Outcome taps(std::initializer_list<Tap> list) { return taps(std::span<const Tap>(list.begin(), list.size())); }
+  Outcome taps(std::initializer_list<Tap> list) {
+    return taps(std::span<const Tap>(list.begin(), list.size()));
+  }
   [[nodiscard]] screens::ExpeditionLaunchScreen& launch();
   [[nodiscard]] Played& played() { return played_; }
 

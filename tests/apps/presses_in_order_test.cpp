@@ -109,7 +109,8 @@ std::size_t count_of(const Strings& lines, const std::string& line) {
 
 const Opened& opened_named(std::string_view name) {
   static const std::vector<Opened> screens = test::opened::opened_screens();
-  const auto found = std::ranges::find_if(screens, [&](const Opened& o) { return std::string_view(o.name) == name; });
+  const auto found =
+      std::ranges::find_if(screens, [&](const Opened& o) { return std::string_view(o.name) == name; });
   EXPECT_NE(found, screens.end()) << name;
   return *found;
 }
@@ -213,7 +214,8 @@ TEST(PressesInOrder, CONFIRMAfterTheDropPickersEscapeLaunchesNothing) {
     return Tap::click_at(middle(picker->confirm_button().rect));
   };
   const auto launches = [](const Outcome& outcome) {
-    return std::ranges::count_if(outcome.told, [](const std::string& line) { return line.starts_with("InitiatePartyDrop"); });
+    return std::ranges::count_if(
+        outcome.told, [](const std::string& line) { return line.starts_with("InitiatePartyDrop"); });
   };
   {
     DropPod pod;
@@ -251,17 +253,18 @@ TEST(PressesInOrder, AcceptAfterTheSocialScreensEscapeAcceptsNothing) {
     EXPECT_TRUE(accept.has_value());
     if (!accept) return -1L;
     std::vector<Tap> taps;
-    for (const std::string_view press : presses) taps.push_back(press == "click" ? Tap::click_at(*accept) : Key::Escape);
+    for (const std::string_view press : presses)
+      taps.push_back(press == "click" ? Tap::click_at(*accept) : Key::Escape);
     const std::size_t before = world.social_sent().size();
     EXPECT_TRUE(world.rig().frame_with_taps(world.canvas(), taps));
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(world.rig().frame(world.canvas(), {}, test::opened::kApart));
     *left = stack_kinds(world.rig());
     const std::vector<proto::SocialClientMessage> sent = world.social_sent();
-    return static_cast<long>(std::count_if(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end(),
-                                           [](const proto::SocialClientMessage& message) {
-                                             return std::holds_alternative<proto::social_client::AcceptPartyInvite>(
-                                                 message);
-                                           }));
+    return static_cast<long>(
+        std::count_if(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end(),
+                      [](const proto::SocialClientMessage& message) {
+                        return std::holds_alternative<proto::social_client::AcceptPartyInvite>(message);
+                      }));
   };
   Kinds left;
   EXPECT_EQ(accepted_after({"click"}, &left), 1L) << "Accept alone accepts";
@@ -300,7 +303,8 @@ TEST(PressesInOrder, AKeyBeforeAClickActsFirst) {
   const Acted first = clicked(false, {});
   const Acted second = clicked(true, {});
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(first.told != second.told || first.asks != second.asks) << "the two missions' buttons act apart";
+  ASSERT_TRUE(first.told != second.told || first.asks != second.asks)
+      << "the two missions' buttons act apart";
   const Acted up_then_click = clicked(true, {Key::Up});
   EXPECT_EQ(up_then_click.told, first.told);
   EXPECT_EQ(up_then_click.asks, first.asks);
@@ -337,21 +341,69 @@ TEST(PressesInOrder, APressThatOpensAScreenOrThePanelIsTheFramesLast) {
   constexpr auto kHideout = tools::ScenarioKind::Hideout;
   constexpr auto kRaid = tools::ScenarioKind::Raid;
   const std::vector<Case> cases = {
-      {"E then Return at the recycler", kHideout, IK::Recycler, test::opened::kStation, false, {Key::E, Key::Return},
+      {"E then Return at the recycler",
+       kHideout,
+       IK::Recycler,
+       test::opened::kStation,
+       false,
+       {Key::E, Key::Return},
        {{K::Game, K::Recycler}, false, false}},
-      {"E, Tab and Return at the recycler", kHideout, IK::Recycler, test::opened::kStation, false,
-       {Key::E, Key::Tab, Key::Return}, {{K::Game, K::Recycler}, false, false}},
-      {"E then L at a pad", kRaid, IK::Interact5, test::opened::kPad, false, {Key::E, Key::L},
+      {"E, Tab and Return at the recycler",
+       kHideout,
+       IK::Recycler,
+       test::opened::kStation,
+       false,
+       {Key::E, Key::Tab, Key::Return},
+       {{K::Game, K::Recycler}, false, false}},
+      {"E then L at a pad",
+       kRaid,
+       IK::Interact5,
+       test::opened::kPad,
+       false,
+       {Key::E, Key::L},
        {{K::Game}, false, false}},
-      {"O then Return", kHideout, std::nullopt, 0, false, {Key::O, Key::Return}, {{K::Game, K::Social}, false, false}},
-      {"Escape then Return on the game screen", kHideout, std::nullopt, 0, false, {Key::Escape, Key::Return},
+      {"O then Return",
+       kHideout,
+       std::nullopt,
+       0,
+       false,
+       {Key::O, Key::Return},
+       {{K::Game, K::Social}, false, false}},
+      {"Escape then Return on the game screen",
+       kHideout,
+       std::nullopt,
+       0,
+       false,
+       {Key::Escape, Key::Return},
        {{K::Game, K::PauseMenu}, false, false}},
       {"L twice", kHideout, std::nullopt, 0, false, {Key::L, Key::L}, {{K::Game}, false, true}},
-      {"L then I, the panel open", kHideout, std::nullopt, 0, true, {Key::L, Key::I}, {{K::Game}, false, false}},
-      {"L then E at the recycler, the panel open", kHideout, IK::Recycler, test::opened::kStation, true,
-       {Key::L, Key::E}, {{K::Game}, false, false}},
-      {"L then O, the panel open", kHideout, std::nullopt, 0, true, {Key::L, Key::O}, {{K::Game}, false, false}},
-      {"L then Return, the panel open", kHideout, std::nullopt, 0, true, {Key::L, Key::Return},
+      {"L then I, the panel open",
+       kHideout,
+       std::nullopt,
+       0,
+       true,
+       {Key::L, Key::I},
+       {{K::Game}, false, false}},
+      {"L then E at the recycler, the panel open",
+       kHideout,
+       IK::Recycler,
+       test::opened::kStation,
+       true,
+       {Key::L, Key::E},
+       {{K::Game}, false, false}},
+      {"L then O, the panel open",
+       kHideout,
+       std::nullopt,
+       0,
+       true,
+       {Key::L, Key::O},
+       {{K::Game}, false, false}},
+      {"L then Return, the panel open",
+       kHideout,
+       std::nullopt,
+       0,
+       true,
+       {Key::L, Key::Return},
        {{K::Game}, false, false}},
   };
   for (const Case& c : cases) {

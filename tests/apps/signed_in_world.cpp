@@ -159,7 +159,8 @@ void open_social_with_vex_invite(SignedInWorld& world) {
   world.social_says(proto::social_server::Authenticated{proto::SocialProfile{kWorldPlayerId, "Rook"}});
   world.social_says(proto::social_server::FriendListUpdate{
       {proto::FriendEntry{kVex, "Vex", proto::FriendshipStatus::Accepted, proto::OnlineStatus::InMatch}}});
-  world.social_says(proto::social_server::PartyInviteReceived{kVex, "Vex", kVexInvite, proto::InviteType::Party});
+  world.social_says(
+      proto::social_server::PartyInviteReceived{kVex, "Vex", kVexInvite, proto::InviteType::Party});
   constexpr float kApart = 0.5f;
   ASSERT_TRUE(world.rig().frame(world.canvas(), {}, kApart));
   ASSERT_TRUE(world.rig().frame(world.canvas(), {gfx::Key::O}, kApart));

@@ -398,7 +398,8 @@ TEST_F(WorldBelongings, AtAFriendsStationThePromptNamesItsOwnerAndEGivesTheReaso
   EXPECT_EQ(theirs->kind, proto::InteractionKind::Interact0);
   visit->send(msg::Interact{theirs->entity_id, theirs->secondary_id});
   EXPECT_TRUE(visit->notice([](const proto::Notification& n) {
-    return n.title == "Vex's station" && n.body == std::optional<std::string>("Only the hideout's owner uses it");
+    return n.title == "Vex's station" &&
+           n.body == std::optional<std::string>("Only the hideout's owner uses it");
   }));
 }
 

@@ -378,9 +378,8 @@ TEST_F(RecyclerTest, AnEscapeWhileASalvageIsPendingClosesOnceTheAnswerIsIn) {
   const std::vector<Case> cases = {
       {"a click on RECYCLE, then Escape in the same frame, answered", click_then_escape, true},
       {"a click on RECYCLE, then Escape in the same frame, unanswered", click_then_escape, false},
-      {"Down, Enter, Escape in one frame, answered", FrameInput::press({gfx::Key::Down, gfx::Key::Return,
-                                                                         gfx::Key::Escape}),
-       true},
+      {"Down, Enter, Escape in one frame, answered",
+       FrameInput::press({gfx::Key::Down, gfx::Key::Return, gfx::Key::Escape}), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -132,7 +132,10 @@ TEST(PressOrder, KeysAndClicksReachTheTopScreenInTheOrderTheyHappened) {
   const std::vector<Case> cases = {
       {"a click alone", {kClick}, {"click on 0", "LeftPress"}, 1},
       {"Escape, then a click: the click acts on nothing", {Key::Escape, kClick}, {"Escape"}, 0},
-      {"a click, then Escape: the click acts first", {kClick, Key::Escape}, {"click on 0", "LeftPress", "Escape"}, 1},
+      {"a click, then Escape: the click acts first",
+       {kClick, Key::Escape},
+       {"click on 0", "LeftPress", "Escape"},
+       1},
       {"Up, then a click: on the row Up chose", {Key::Up, kClick}, {"Up", "click on 1", "LeftPress"}, 1},
       {"a click, then Up", {kClick, Key::Up}, {"click on 0", "LeftPress", "Up"}, 1},
       {"a click, Enter, a click: each in its place",
@@ -160,8 +163,8 @@ TEST(PressOrder, WhatOpensAScreenOverTheOneThatAsked) {
   ScreenHarness harness;
   ui::ScreenStack& stack = harness.stack();
   stack.enter_root(std::make_unique<ProbeScreen>());
-  ASSERT_TRUE(stack.push_overlay(std::make_unique<ProbeScreen>(ProbeOptions{.kind = ui::ScreenKind::Inventory,
-                                                                            .overlay = true})));
+  ASSERT_TRUE(stack.push_overlay(
+      std::make_unique<ProbeScreen>(ProbeOptions{.kind = ui::ScreenKind::Inventory, .overlay = true})));
   constexpr std::size_t kGame = 0;
   constexpr std::size_t kInventory = 1;
   struct Case {
@@ -179,10 +182,11 @@ TEST(PressOrder, WhatOpensAScreenOverTheOneThatAsked) {
        [] { return ui::UiAction(ui::ui_action::ToggleInventory{}); }, false},
       {"the pause menu", kInventory, [] { return ui::UiAction(ui::ui_action::OpenPauseMenu{}); }, true},
       {"the settings", kInventory, [] { return ui::UiAction(ui::ui_action::OpenSettings{}); }, true},
-      {"Escape from the top screen closes it", kInventory, [] { return ui::UiAction(ui::ui_action::Escape{}); },
-       false},
+      {"Escape from the top screen closes it", kInventory,
+       [] { return ui::UiAction(ui::ui_action::Escape{}); }, false},
       {"a close", kInventory, [] { return ui::UiAction(ui::ui_action::CloseTop{}); }, false},
-      {"the social screen's close", kInventory, [] { return ui::UiAction(ui::ui_action::CloseSocial{}); }, false},
+      {"the social screen's close", kInventory, [] { return ui::UiAction(ui::ui_action::CloseSocial{}); },
+       false},
       {"a game message", kInventory,
        [] { return ui::UiAction(ui::ui_action::SendGameMessage{proto::ClientMessage{}}); }, false},
   };

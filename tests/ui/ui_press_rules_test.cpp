@@ -52,7 +52,7 @@ FrameInput held_at(gfx::Point at) {
 struct Step {
   FrameInput input;
   float dt = ScreenHarness::kFrameDt;
-  int presses = 0;  // left presses among the clicks the overlay was handed
+  int presses = 0;       // left presses among the clicks the overlay was handed
   int left_actions = 0;  // LeftPress and LeftRelease actions it was handed
   int e_actions = 0;
 };
@@ -439,7 +439,9 @@ class AskingButtonScreen final : public ui::Screen {
     answers.push_back(question->result);
     question.reset();
   }
-  static gfx::Point screen_of(const ui::ScreenContext& ctx) { return {ctx.input().screen_w, ctx.input().screen_h}; }
+  static gfx::Point screen_of(const ui::ScreenContext& ctx) {
+    return {ctx.input().screen_w, ctx.input().screen_h};
+  }
 
   // Centred on a spot: outside the question's box, on its CANCEL or LEAVE
   // button, or on the box between them.

@@ -98,7 +98,8 @@ void InputState::release_button(MouseButton button) {
 }
 
 void InputState::note_left_edge(bool down) {
-  if (left_edge_count_ < left_edges_.size()) left_edges_[left_edge_count_++] = ButtonEdge{down, pointer_, listed_presses()};
+  if (left_edge_count_ < left_edges_.size())
+    left_edges_[left_edge_count_++] = ButtonEdge{down, pointer_, listed_presses()};
 }
 
 void InputState::release_all() {

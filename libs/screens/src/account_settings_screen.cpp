@@ -401,7 +401,8 @@ void AccountSettingsScreen::handle_clicks(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
   if (!input.left_pressed) return;
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
-  const SettingsLayout l = placed(gfx::Font::ui(), {input.screen_w, input.screen_h}, pointer, input.left_pressed);
+  const SettingsLayout l =
+      placed(gfx::Font::ui(), {input.screen_w, input.screen_h}, pointer, input.left_pressed);
   // The screen closes in its next update, as it does for Escape.
   if (l.panel.close_clicked) {
     close_requested_ = true;

@@ -231,7 +231,8 @@ void CraftingBenchScreen::handle_clicks(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
   if (!input.left_pressed && !input.right_pressed) return;
   now_ = frame_time(ctx);
-  const ui::PanelLayout layout = ui::layout_panel(panel_spec_, frame_screen_size(ctx), pointer_, input.left_pressed);
+  const ui::PanelLayout layout =
+      ui::layout_panel(panel_spec_, frame_screen_size(ctx), pointer_, input.left_pressed);
   const gfx::Rect& panel = layout.rect;
   if (layout.close_clicked) {
     queue_close(ctx);

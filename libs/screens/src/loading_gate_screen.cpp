@@ -10,14 +10,14 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/screens/leave_question.hpp"
+#include "ferrow/screens/station_common.hpp"
 #include "ferrow/session/connect_error.hpp"
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/instance_address.hpp"
 #include "ferrow/session/link_results.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_view.hpp"
-#include "ferrow/screens/leave_question.hpp"
-#include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/quoted_server_text.hpp"
 #include "ferrow/ui/scrolled_text.hpp"

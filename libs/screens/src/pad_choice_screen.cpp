@@ -1,16 +1,16 @@
 #include "ferrow/screens/pad_choice_screen.hpp"
+#include <utility>
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/session/client_event.hpp"
-#include "ferrow/ui/ui_action.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/ui/text_fit.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {
 namespace {

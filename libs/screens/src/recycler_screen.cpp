@@ -328,7 +328,8 @@ void RecyclerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction&
   }
   if (pending_) {
     // A close waits for the salvage's answer; nothing else acts meanwhile.
-    const bool close = action.kind == ui::InputActionKind::KeyE || action.kind == ui::InputActionKind::KeyEscape;
+    const bool close =
+        action.kind == ui::InputActionKind::KeyE || action.kind == ui::InputActionKind::KeyEscape;
     if (close && ctx.key_aimed_at(action, kCloseMeaning)) close_when_answered_ = true;
     return;
   }

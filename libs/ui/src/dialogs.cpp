@@ -1,14 +1,14 @@
 #include "ferrow/ui/dialogs.hpp"
+#include <utility>
 
-#include "ferrow/ui/input_actions.hpp"
-#include "ferrow/ui/press_rules.hpp"
 #include <algorithm>
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/input_actions.hpp"
+#include "ferrow/ui/press_rules.hpp"
 #include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 

@@ -75,8 +75,8 @@ class ButtonActions {
   // One button's press and release this frame. Both at one place: a press
   // and release in one frame went down first (a tap), unless the button
   // ends the frame held; then its release ended the earlier hold.
-  void add_button(bool pressed, bool released, bool down, std::uint8_t press_place, std::uint8_t release_place,
-                  K press, K release) {
+  void add_button(bool pressed, bool released, bool down, std::uint8_t press_place,
+                  std::uint8_t release_place, K press, K release) {
     const bool release_first =
         pressed && released && (release_place < press_place || (release_place == press_place && down));
     if (release_first) add(release, 0, release_place);
@@ -124,8 +124,8 @@ InputActionList build_input_actions(const gfx::InputSnapshot& in) {
   // A NaN wheel fails the comparison and makes no action.
   if (std::fabs(in.wheel) > kWheelThreshold) out.push_back(InputAction{K::Wheel, 0, {in.wheel, 0.0f}});
   ButtonActions buttons;
-  buttons.add_button(in.left_pressed, in.left_released, in.left_down, in.left_press_place, in.left_release_place,
-                     K::LeftPress, K::LeftRelease);
+  buttons.add_button(in.left_pressed, in.left_released, in.left_down, in.left_press_place,
+                     in.left_release_place, K::LeftPress, K::LeftRelease);
   buttons.add_button(in.right_pressed, in.right_released, in.right_down, in.right_press_place,
                      in.right_release_place, K::RightPress, K::RightRelease);
   if (in.middle_pressed) buttons.add(K::MiddleClick, middle_modifier(in), in.middle_press_place);

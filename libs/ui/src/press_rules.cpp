@@ -1,12 +1,12 @@
 #include "ferrow/ui/press_rules.hpp"
+#include <utility>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <span>
 #include <string_view>
-#include <utility>
 
 #include "ferrow/ui/panel.hpp"
 
@@ -286,7 +286,8 @@ LeftEdges left_edges(const gfx::TextInput& input) {
   };
   const std::span<const gfx::ButtonEdge> recorded = input.left_button_edges();
   if (!recorded.empty()) {
-    std::copy(recorded.begin(), recorded.begin() + static_cast<std::ptrdiff_t>(std::min(recorded.size(), out.edges.size())),
+    std::copy(recorded.begin(),
+              recorded.begin() + static_cast<std::ptrdiff_t>(std::min(recorded.size(), out.edges.size())),
               out.edges.begin());
     out.count = std::min(recorded.size(), out.edges.size());
     return out;
@@ -359,10 +360,14 @@ ClickPlaces click_places(const gfx::TextInput& input) {
   return out;
 }
 
+void drop_clicks(gfx::TextInput& input) {
+  keep_left_edges(input, {}, input.left_down);
+  input.right_pressed = false;
+}
+
 gfx::TextInput without_clicks(const gfx::TextInput& input) {
   gfx::TextInput out = input;
-  keep_left_edges(out, {}, input.left_down);
-  out.right_pressed = false;
+  drop_clicks(out);
   return out;
 }
 

@@ -202,7 +202,8 @@ void ScreenStack::update(ScreenContext& ctx, float dt) {
   presses_.observe(frame_input, frame_);
   top_input_ = gate_.filter(frame_input, presses_, frame_);
   // The buttons' presses and releases wait for their place among the keys.
-  top_update_input_ = without_clicks(top_input_);
+  top_update_input_ = top_input_;
+  drop_clicks(top_update_input_);
   held_ = {frame_input.left_down, frame_input.right_down, frame_input.space_down};
   const gfx::TextInput masked = frame_input.masked();
   std::array<ScreenTransition, kMaxScreens> results{};
@@ -287,7 +288,8 @@ void ScreenStack::handle_input(ScreenContext& ctx, std::span<const InputAction> 
   note_queued(ctx.actions, queued_before, top_origin());
 }
 
-bool ScreenStack::ended_its_presses(std::size_t index, const ScreenContext& ctx, std::size_t queued_before) const {
+bool ScreenStack::ended_its_presses(std::size_t index, const ScreenContext& ctx,
+                                    std::size_t queued_before) const {
   if (ctx.presses_ended || screens_.at(index).screen->closing()) return true;
   const std::span<const UiAction> queued = std::span<const UiAction>(ctx.actions).subspan(queued_before);
   return std::any_of(queued.begin(), queued.end(), [&](const UiAction& action) {
@@ -296,14 +298,16 @@ bool ScreenStack::ended_its_presses(std::size_t index, const ScreenContext& ctx,
 }
 
 void ScreenStack::report_presses_after_close(std::span<const InputAction> rest, bool clicks_left) const {
-  const auto presses = static_cast<std::size_t>(std::count_if(rest.begin(), rest.end(), [](const InputAction& action) {
-    return action_key(action).has_value() || is_button_action(action);
-  }));
+  const auto presses =
+      static_cast<std::size_t>(std::count_if(rest.begin(), rest.end(), [](const InputAction& action) {
+        return action_key(action).has_value() || is_button_action(action);
+      }));
   if ((presses == 0 && !clicks_left) || screens_.empty()) return;
-  FERROW_LOG_REPEATS(Info, kScreenLogTarget,
-                     "Presses after a change of the top screen dropped: the screen they came to had closed or "
-                     "was covered",
-                     {"screen", screen_kind_name(screens_.back().screen->type_id())}, {"presses", presses});
+  FERROW_LOG_REPEATS(
+      Info, kScreenLogTarget,
+      "Presses after a change of the top screen dropped: the screen they came to had closed or "
+      "was covered",
+      {"screen", screen_kind_name(screens_.back().screen->type_id())}, {"presses", presses});
 }
 
 bool ScreenStack::closes_screen_at(std::size_t index, const UiAction& action) const {

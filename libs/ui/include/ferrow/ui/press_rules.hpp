@@ -199,6 +199,8 @@ struct ClickPlaces {
 // whether each is held is as the frame ends. Keys, typing, the pointer and
 // the clock stay.
 [[nodiscard]] gfx::TextInput without_clicks(const gfx::TextInput& input);
+// The same in place (the record keeps the room of its lists).
+void drop_clicks(gfx::TextInput& input);
 // The frame's run of button changes at `place` alone: the left button's
 // presses and releases there and the right button's press, each button held
 // as it was once they happened, with the modifiers held, the pointer, the

@@ -150,7 +150,8 @@ class ScreenStack {
   void report_dropped_toasts();
   // Whether the screen at `index`, having queued the context's actions from
   // `queued_before` on, has taken the press that ends its presses.
-  [[nodiscard]] bool ended_its_presses(std::size_t index, const ScreenContext& ctx, std::size_t queued_before) const;
+  [[nodiscard]] bool ended_its_presses(std::size_t index, const ScreenContext& ctx,
+                                       std::size_t queued_before) const;
   // Logs the presses of `rest` (and the clicks, when `clicks_left`) that a
   // top screen whose presses ended did not take.
   void report_presses_after_close(std::span<const InputAction> rest, bool clicks_left) const;

@@ -94,8 +94,10 @@ class ScreenHarness {
 
   // One frame: the frame's text input (the clock advanced by `dt`) and its
   // actions (Move first, then the input builder's list), the stack's update
-  // walk, then each action to the top screen's `handle_input`. Answers the
-  // actions the screens queued, in order.
+  // walk, then the frame's presses to the top screen in order (each action
+  // to `handle_input`, each run of clicks to `handle_clicks`). Answers the
+  // actions the screens queued, in order. A FrameInput's clicks come before
+  // its keys; a window layer's keep the order they happened in.
   std::vector<ui::UiAction> frame(const FrameInput& input, float dt = kFrameDt);
   // One frame of what the window layer recorded in `window` (keys, typing,
   // buttons, pointer), sampled the way the client's frame samples it; the
