@@ -141,31 +141,30 @@ class Visit {
   // for it.
   std::optional<proto::InteractionFocusSnapshot> focus(
       const std::function<bool(const proto::InteractionFocusSnapshot&)>& wanted) {
-    std::optional<proto::InteractionFocusSnapshot> found;
-    (void)test::wait_until(
-        [&] {
-          while (auto message = link_->try_recv()) note(*message);
-          if (focus_ && wanted(*focus_)) found = focus_;
-          return found.has_value();
-        },
-        kAnswerWait);
-    return found;
+    return latest(focus_, wanted);
   }
 
   // The player record once `wanted` holds for it.
   std::optional<proto::PlayerSnapshot> player(const std::function<bool(const proto::PlayerSnapshot&)>& wanted) {
-    std::optional<proto::PlayerSnapshot> found;
+    return latest(player_, wanted);
+  }
+
+ private:
+  // `kept` (a record the messages read so far keep up to date) once `wanted`
+  // holds for it.
+  template <class T>
+  std::optional<T> latest(const std::optional<T>& kept, const std::function<bool(const T&)>& wanted) {
+    std::optional<T> found;
     (void)test::wait_until(
         [&] {
           while (auto message = link_->try_recv()) note(*message);
-          if (player_ && wanted(*player_)) found = player_;
+          if (kept && wanted(*kept)) found = kept;
           return found.has_value();
         },
         kAnswerWait);
     return found;
   }
 
- private:
   void note(const proto::ServerMessage& message) {
     if (const auto* told = std::get_if<proto::server_msg::NotificationMessage>(&message)) {
       notices_.push_back(told->notification);
