@@ -307,7 +307,7 @@ TEST(AccountSettings, WhilePendingOnlyTheCloseBoxActs) {
   rig.click(rig.layout().name_area);
   FrameInput keys;
   keys.typed = U"xyz";
-  keys.keys = {Key::Return, Key::Escape};
+  keys.keys = {Key::Return};
   rig.frame(keys);
   rig.click(rig.layout().close);
   EXPECT_TRUE(rig.open());
@@ -318,6 +318,28 @@ TEST(AccountSettings, WhilePendingOnlyTheCloseBoxActs) {
   ASSERT_TRUE(scr::AccountSettingsScreen::layout(rig.harness.size(), close_box, true).panel.close_clicked);
   rig.frame(FrameInput::click(close_box));
   rig.frame();  // a close is carried out by the next update
+  EXPECT_FALSE(rig.open());
+}
+
+// Enter and Escape in one frame in the display name act in the order typed:
+// Escape first leaves the entry and sends nothing; Enter first sends the
+// name, and the Escape after it closes the screen, as its close box does
+// while the request is out.
+TEST(AccountSettings, EnterAndEscapeInOneFrameActInTheOrderTyped) {
+  {
+    SettingsRig rig("Nova");
+    rig.click(rig.layout().name_area);
+    rig.press({Key::Escape, Key::Return});
+    EXPECT_TRUE(rig.platform.requests.empty());
+    EXPECT_EQ(rig.screen->focus(), SettingsFocus::None);
+    EXPECT_TRUE(rig.open());
+  }
+  SettingsRig rig("Nova");
+  rig.click(rig.layout().name_area);
+  rig.press({Key::Return, Key::Escape});
+  ASSERT_EQ(rig.platform.requests.size(), 1U);
+  EXPECT_TRUE(rig.screen->closing());
+  rig.frame();
   EXPECT_FALSE(rig.open());
 }
 

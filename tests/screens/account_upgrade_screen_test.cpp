@@ -183,6 +183,40 @@ TEST(AccountUpgrade, FailedReplyKeepsTheFormUsable) {
             std::vector<std::uint8_t>{kCloseTop});
 }
 
+// Enter and Escape in one frame over a filled form act in the order typed:
+// Escape first backs out and sends nothing; Enter first sends the request,
+// and the form, which waits for the answer, closes once it is in.
+TEST(AccountUpgrade, EnterAndEscapeInOneFrameActInTheOrderTyped) {
+  {
+    SCOPED_TRACE("Escape, then Enter");
+    UpgradeRig rig("Ace");
+    rig.fill(U"12345678", U"12345678");
+    EXPECT_EQ(rig.frame(FrameInput::press({Key::Escape, Key::Return})), std::vector<std::uint8_t>{kCloseTop});
+    EXPECT_TRUE(rig.platform.requests.empty());
+  }
+  for (const bool upgraded : {true, false}) {
+    SCOPED_TRACE(upgraded ? "Enter, then Escape; upgraded" : "Enter, then Escape; refused");
+    UpgradeRig rig("Ace");
+    rig.fill(U"12345678", U"12345678");
+    EXPECT_TRUE(rig.frame(FrameInput::press({Key::Return, Key::Escape})).empty());
+    ASSERT_EQ(rig.platform.requests.size(), 1U);
+    EXPECT_TRUE(rig.screen->closing());
+    EXPECT_TRUE(rig.frame().empty()) << "it waits for the answer";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    if (upgraded) {
+      rig.platform.complete(0, {{"success", true}, {"access_token", "NEW"}});
+      EXPECT_EQ(rig.frame(), std::vector<std::uint8_t>{kAccountUpdated});
+      EXPECT_FALSE(rig.on_stack());
+    } else {
+      rig.platform.fail(0, "HTTP 500");
+      EXPECT_EQ(rig.frame(), std::vector<std::uint8_t>{kCloseTop});
+    }
+    (void)testing::internal::GetCapturedStdout();
+    (void)testing::internal::GetCapturedStderr();
+  }
+}
+
 TEST(AccountUpgrade, PasswordTakesSixtyFourBytesAndTheHintSitsInsideThePanel) {
   UpgradeRig rig;
   rig.click(rig.layout().password);

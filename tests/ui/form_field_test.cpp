@@ -14,7 +14,8 @@ using gfx::Key;
 using gfx::TypedEvent;
 
 // A frame's typing written as text: "\b" is a Backspace, "\t" a Tab press,
-// "\r" a Return press; every other character is typed as it stands.
+// "\r" a Return press, "\x1b" an Escape press; every other character is
+// typed as it stands.
 std::vector<TypedEvent> typing_of(std::u32string_view typed) {
   std::vector<TypedEvent> out;
   for (const char32_t c : typed) {
@@ -24,6 +25,8 @@ std::vector<TypedEvent> typing_of(std::u32string_view typed) {
       out.push_back(TypedEvent::pressed(Key::Tab));
     } else if (c == U'\r') {
       out.push_back(TypedEvent::pressed(Key::Return));
+    } else if (c == U'\x1b') {
+      out.push_back(TypedEvent::pressed(Key::Escape));
     } else {
       out.push_back(TypedEvent::typed(c));
     }
@@ -120,6 +123,9 @@ TEST(FormFieldTest, TabAndReturnTakeTheirPlaceInTheTyping) {
       {"typing after Return is dropped once the form waits", 2, 0, U"ab\rcd\r", false, "ab", "", "", 0,
        {{"ab", ""}}},
       {"three entries", 3, 0, U"n\tp\tc\r", true, "n", "p", "c", 2, {{"n", "p"}}},
+      // Escape backs out of the form: what follows it in the frame is not the form's.
+      {"Escape, then a Return", 2, 0, U"ab\x1b\r", true, "ab", "", "", 0, {}},
+      {"Return, then Escape and more", 2, 0, U"ab\r\x1bxy\r", true, "ab", "", "", 0, {{"ab", ""}}},
   };
   for (const FormTypingCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -317,9 +317,13 @@ void AccountSettingsScreen::type_into_focus(ui::ScreenContext& ctx) {
   std::size_t begin = 0;
   for (std::size_t i = 0; i < typed.size(); ++i) {
     const gfx::TypedEvent& step = typed[i];
-    if (step.kind != gfx::TypedEvent::Kind::KeyPress || (step.key != gfx::Key::Up && step.key != gfx::Key::Down)) {
-      continue;
+    if (step.kind != gfx::TypedEvent::Kind::KeyPress) continue;
+    // Escape leaves the entry, then the screen: nothing after it is typed.
+    if (step.key == gfx::Key::Escape) {
+      (void)type_stretch(ctx, typed.subspan(begin, i - begin));
+      return;
     }
+    if (step.key != gfx::Key::Up && step.key != gfx::Key::Down) continue;
     if (!type_stretch(ctx, typed.subspan(begin, i - begin))) return;
     step_focus(step.key == gfx::Key::Down ? 1 : -1);
     begin = i + 1;
@@ -433,11 +437,12 @@ void AccountSettingsScreen::handle_clicks(ui::ScreenContext& ctx) {
 }
 
 void AccountSettingsScreen::handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& action) {
-  if (action.kind != ui::InputActionKind::KeyEscape || std::holds_alternative<ss::Pending>(status_)) return;
+  if (action.kind != ui::InputActionKind::KeyEscape) return;
   // Escape leaves the focused entry, then the screen, which closes in its
   // next update: closing now would hand this Escape to the screen below as
-  // well, which would close too.
-  if (focus_ == SettingsFocus::None) {
+  // well, which would close too. With a request out it closes the screen at
+  // once, as the close box does then.
+  if (focus_ == SettingsFocus::None || std::holds_alternative<ss::Pending>(status_)) {
     close_requested_ = true;
   } else {
     focus_ = SettingsFocus::None;

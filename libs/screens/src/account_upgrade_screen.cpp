@@ -166,10 +166,15 @@ ui::ScreenTransition AccountUpgradeScreen::update(ui::ScreenContext& ctx, float 
   create_button_.rect = l.create;
   cancel_button_.rect = l.cancel;
 
-  if (accepts_input()) edit_form(ctx);
+  if (accepts_input() && !close_when_answered_) edit_form(ctx);
   if (auto* upgraded = std::get_if<us::Upgraded>(&state_)) {
     ctx.actions.push_back(ui::ui_action::AccountUpdated{upgraded->access_token, upgraded->callsign});
     return ui::screen_transition::Pop{};
+  }
+  // Closed while the request was out: the form goes once its answer is in.
+  if (close_when_answered_ && !std::holds_alternative<us::Pending>(state_)) {
+    close_when_answered_ = false;
+    ctx.actions.push_back(ui::ui_action::CloseTop{});
   }
   return ui::screen_transition::None{};
 }
@@ -216,7 +221,13 @@ void AccountUpgradeScreen::handle_clicks(ui::ScreenContext& ctx) {
 }
 
 void AccountUpgradeScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  if (action.kind != ui::InputActionKind::KeyEscape || std::holds_alternative<us::Pending>(state_)) return;
+  if (action.kind != ui::InputActionKind::KeyEscape) return;
+  // While the request is in flight the form waits for its answer (the
+  // account may already be upgraded on the service), then closes.
+  if (std::holds_alternative<us::Pending>(state_)) {
+    close_when_answered_ = true;
+    return;
+  }
   ctx.actions.push_back(ui::ui_action::CloseTop{});
 }
 

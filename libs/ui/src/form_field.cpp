@@ -72,6 +72,10 @@ void apply_typing(std::span<const FormEntry> entries, std::size_t& focus, std::s
       if (!entries.empty()) focus = focus + 1 < entries.size() ? focus + 1 : 0;
     } else if (step.key == gfx::Key::Return || step.key == gfx::Key::KpEnter) {
       if (submit && !submit()) return;
+    } else if (step.key == gfx::Key::Escape) {
+      // Escape backs out of the form (its screen's keys say how): what was
+      // typed after it was not meant for the form.
+      return;
     }
   }
 }

@@ -59,6 +59,8 @@ class AccountUpgradeScreen final : public ui::Screen {
   // Escape closes the form, except while the upgrade request is in flight.
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
   void handle_clicks(ui::ScreenContext& ctx) override;
+  // Escape while the request was in flight: the form closes once its answer is in.
+  [[nodiscard]] bool closing() const override { return close_when_answered_; }
   void draw(ui::DrawContext& ctx) override;
   [[nodiscard]] bool captures_input() const override { return true; }
   [[nodiscard]] bool is_transparent() const override { return true; }
@@ -90,6 +92,7 @@ class AccountUpgradeScreen final : public ui::Screen {
   ui::account::Caret caret_;
   float clock_ = 0.0f;
   std::uint8_t focus_ = 0;  // 0 callsign, 1 password, 2 confirmation
+  bool close_when_answered_ = false;
 };
 
 }  // namespace ferrow::screens

@@ -55,7 +55,8 @@ using SubmitTyped = std::function<bool()>;
 // sequence), Tab moves `focus` to the next entry (from the last, or from
 // beyond them, to the first) and what follows goes there, and Return or
 // keypad Enter calls `submit`. When `submit` answers false the rest of the
-// frame's typing is dropped. Other keys are left to the form.
+// frame's typing is dropped, and so it is after an Escape, which backs out of
+// the form. Other keys are left to the form.
 void apply_typing(std::span<const FormEntry> entries, std::size_t& focus, std::span<const gfx::TypedEvent> typed,
                   const SubmitTyped& submit);
 
