@@ -284,7 +284,12 @@ void ScreenStack::handle_input(ScreenContext& ctx, std::span<const InputAction> 
     hand([&] { screen->handle_input(ctx, action); });
   }
   clicks_through(gfx::kUnlistedPress);
-  if (ended()) report_presses_after_close(actions.subspan(handed), next_click != clicks.end());
+  if (ended()) {
+    // The button actions of the runs already handed were taken, not dropped.
+    const std::optional<std::uint8_t> clicks_taken_through =
+        next_click == clicks.begin() ? std::nullopt : std::optional<std::uint8_t>(*(next_click - 1));
+    report_presses_after_close(actions.subspan(handed), clicks_taken_through, next_click != clicks.end());
+  }
   note_queued(ctx.actions, queued_before, top_origin());
 }
 
@@ -297,11 +302,14 @@ bool ScreenStack::ended_its_presses(std::size_t index, const ScreenContext& ctx,
   });
 }
 
-void ScreenStack::report_presses_after_close(std::span<const InputAction> rest, bool clicks_left) const {
-  const auto presses =
-      static_cast<std::size_t>(std::count_if(rest.begin(), rest.end(), [](const InputAction& action) {
-        return action_key(action).has_value() || is_button_action(action);
-      }));
+void ScreenStack::report_presses_after_close(std::span<const InputAction> rest,
+                                             std::optional<std::uint8_t> clicks_taken_through,
+                                             bool clicks_left) const {
+  const auto dropped = [&](const InputAction& action) {
+    if (action_key(action)) return true;
+    return is_button_action(action) && (!clicks_taken_through || action.place > *clicks_taken_through);
+  };
+  const auto presses = static_cast<std::size_t>(std::count_if(rest.begin(), rest.end(), dropped));
   if ((presses == 0 && !clicks_left) || screens_.empty()) return;
   FERROW_LOG_REPEATS(
       Info, kScreenLogTarget,

@@ -153,8 +153,10 @@ class ScreenStack {
   [[nodiscard]] bool ended_its_presses(std::size_t index, const ScreenContext& ctx,
                                        std::size_t queued_before) const;
   // Logs the presses of `rest` (and the clicks, when `clicks_left`) that a
-  // top screen whose presses ended did not take.
-  void report_presses_after_close(std::span<const InputAction> rest, bool clicks_left) const;
+  // top screen whose presses ended did not take; the button actions of the
+  // runs it was handed, through place `clicks_taken_through`, it took.
+  void report_presses_after_close(std::span<const InputAction> rest,
+                                  std::optional<std::uint8_t> clicks_taken_through, bool clicks_left) const;
   void deliver_pending_toasts();
 
   // A screen on the stack and the number it was given when it arrived.
