@@ -447,8 +447,6 @@ void LoadingGateScreen::leave_to_sign_in(ui::ScreenContext& ctx) {
 void LoadingGateScreen::answer_leave_dialog(ui::ScreenContext& ctx) {
   const ui::ConfirmResult answer = leave_dialog_->result;
   leave_dialog_.reset();
-  // The question is gone: the frame's later presses were meant for it.
-  ctx.end_presses();
   if (answer == ui::ConfirmResult::Confirmed) {
     ctx.actions.push_back(ui::ui_action::BackToSignIn{});
   } else if (answer == ui::ConfirmResult::Offered) {

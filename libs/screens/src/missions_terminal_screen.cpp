@@ -238,8 +238,6 @@ void MissionsTerminalScreen::send_request(ui::ScreenContext& ctx, proto::ClientM
 void MissionsTerminalScreen::answer_abandon_dialog(ui::ScreenContext& ctx) {
   const bool confirmed = abandon_dialog_->result == ui::ConfirmResult::Confirmed;
   abandon_dialog_.reset();
-  // The question is gone: the frame's later presses were meant for it.
-  ctx.end_presses();
   if (confirmed) send_request(ctx, proto::client_msg::AbandonMission{abandon_id_});
 }
 

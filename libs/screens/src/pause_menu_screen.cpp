@@ -82,8 +82,6 @@ void PauseMenuScreen::choose(ui::ScreenContext& ctx, std::size_t index) {
 void PauseMenuScreen::answer_leave_dialog(ui::ScreenContext& ctx) {
   const ui::ConfirmResult answer = leave_dialog_->result;
   leave_dialog_.reset();
-  // The question is gone: the frame's later presses were meant for it.
-  ctx.end_presses();
   if (answer == ui::ConfirmResult::Confirmed) {
     queue_button_action(ctx, leaving_by_);
   } else if (answer == ui::ConfirmResult::Offered) {

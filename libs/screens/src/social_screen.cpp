@@ -395,8 +395,6 @@ void SocialScreen::open_confirm(ui::ScreenContext& ctx, const SocialAction& acti
 void SocialScreen::answer_dialog(ui::ScreenContext& ctx) {
   const bool confirmed = dialog_->result == ui::ConfirmResult::Confirmed;
   dialog_.reset();
-  // The question is gone: the frame's later presses were meant for it.
-  ctx.end_presses();
   std::optional<SocialConfirm> pending = std::exchange(pending_confirm_, std::nullopt);
   if (confirmed && pending) (void)queue_social_action(ctx, pending->action);
 }

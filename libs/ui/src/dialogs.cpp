@@ -254,17 +254,19 @@ void ConfirmDialog::place(const ScreenContext& ctx, gfx::Point screen) {
   update(false, {}, {input.pointer_x, input.pointer_y}, screen);
 }
 
-bool ConfirmDialog::take_key(const ScreenContext& ctx, const InputAction& action) {
+bool ConfirmDialog::take_key(ScreenContext& ctx, const InputAction& action) {
   if (decided()) return false;
   const std::optional<gfx::Key> key = action_key(action);
   if (!key) return false;
   const std::optional<ConfirmResult> answer = key_answer(*this, *key);
   if (!answer || !ctx.key_aimed_at(action, answer_meaning(*answer, title))) return false;
   result = *answer;
+  // The question is gone: the frame's later presses were meant for it.
+  ctx.end_presses();
   return true;
 }
 
-bool ConfirmDialog::take_click(const ScreenContext& ctx, gfx::Point screen) {
+bool ConfirmDialog::take_click(ScreenContext& ctx, gfx::Point screen) {
   if (decided()) return false;
   const gfx::TextInput& input = ctx.input();
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
@@ -276,7 +278,9 @@ bool ConfirmDialog::take_click(const ScreenContext& ctx, gfx::Point screen) {
   const std::optional<ConfirmResult> answer = press_answer(*this, pointer, screen);
   if (!answer || !ctx.press_aimed_at(answer_meaning(*answer, title))) return false;
   update(true, {}, pointer, screen);
-  return decided();
+  if (!decided()) return false;
+  ctx.end_presses();  // as for a key
+  return true;
 }
 
 void ConfirmDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const {

@@ -87,11 +87,12 @@ struct ConfirmDialog {
   // The frame's step: places and hit-tests the buttons.
   void place(const ScreenContext& ctx, gfx::Point screen);
   // A key press of the frame (the screen's `handle_input`); answers whether
-  // it decided the question.
-  bool take_key(const ScreenContext& ctx, const InputAction& action);
+  // it decided the question. The press that decides it is the last of the
+  // frame the screen takes (`ScreenContext::end_presses`).
+  bool take_key(ScreenContext& ctx, const InputAction& action);
   // The frame's run of clicks (the screen's `handle_clicks`); answers whether
-  // it decided the question.
-  bool take_click(const ScreenContext& ctx, gfx::Point screen);
+  // it decided the question, which ends the frame's presses as a key does.
+  bool take_click(ScreenContext& ctx, gfx::Point screen);
   // Draws the veil, the box, the title (set smaller or cut when too wide), the
   // message (wrapped, at most kMaxMessageLines lines) and the buttons; nothing
   // once decided.
